@@ -1,0 +1,41 @@
+#include "platform/Waits.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace {
+double g_waitScale = 1.0;
+}
+
+void SetWaitScale(double factor) { g_waitScale = factor > 0 ? factor : 1.0; }
+
+double WaitScale() { return g_waitScale; }
+
+bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
+    if (done())
+        return true;
+    const int scaled = timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs * g_waitScale);
+    QDeadlineTimer deadline(scaled < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(scaled));
+    // A timer that fires at the deadline wakes the dispatcher, which otherwise sleeps until
+    // the next event arrives.
+    QTimer wake;
+    wake.setSingleShot(true);
+    if (scaled >= 0)
+        wake.start(scaled);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+void PauseMilliseconds(int ms) {
+    WaitUntil([] { return false; }, ms);
+}
+
+void PauseSeconds(double seconds) { PauseMilliseconds(static_cast<int>(seconds * 1000.0)); }
+
+void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }

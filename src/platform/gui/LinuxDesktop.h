@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/gui/Desktop.h"
+
+#include <memory>
+
+class QSoundEffect;
+
+class LinuxDesktop final : public Desktop {
+public:
+    LinuxDesktop();
+    ~LinuxDesktop() override;
+    void shutdown() override;
+    void standby() override;
+    void playSound(const QString& wavPath) override;
+    void openUrl(const QString& url) override;
+
+private:
+    std::unique_ptr<QSoundEffect> m_sound; // kept alive while it plays
+};

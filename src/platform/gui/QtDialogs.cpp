@@ -1,0 +1,126 @@
+#include "platform/gui/QtDialogs.h"
+
+#include "platform/FileFilter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+
+QWidget* parentWindow() { return QApplication::activeWindow(); }
+
+QString titleOrApplication(const QString& title) {
+    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+}
+
+QFileDialog::Options optionsFor(const FileDialogRequest& request) {
+    QFileDialog::Options options;
+    if (!request.confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    return options;
+}
+
+QString startPath(const FileDialogRequest& request) {
+    if (request.initialDir.isEmpty())
+        return request.fileName;
+    if (request.fileName.isEmpty())
+        return request.initialDir;
+    return QDir(request.initialDir).filePath(request.fileName);
+}
+
+std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
+    QFileDialog dialog(parentWindow(), request.title, startPath(request),
+                       QtFilterFromClassic(request.filter));
+    dialog.setOptions(optionsFor(request));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile
+                            : (request.mustExist ? QFileDialog::ExistingFile
+                                                 : QFileDialog::AnyFile));
+    QString ext = request.defaultExt;
+    ext.remove(QStringLiteral("*.")).remove(QLatin1Char('.'));
+    if (!ext.isEmpty())
+        dialog.setDefaultSuffix(ext);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog.selectedFiles().constFirst();
+}
+
+} // namespace
+
+MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons,
+                                 const QString& title) {
+    QMessageBox box(parentWindow());
+    box.setWindowTitle(titleOrApplication(title));
+    box.setText(text);
+    switch (icon) {
+    case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+    case MessageIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MessageIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+    }
+    switch (buttons) {
+    case MessageButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+    case MessageButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+    case MessageButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+    case MessageButtons::YesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        break;
+    case MessageButtons::RetryCancel:
+        box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
+        break;
+    }
+    switch (box.exec()) {
+    case QMessageBox::Yes: return MessageAnswer::Yes;
+    case QMessageBox::No: return MessageAnswer::No;
+    case QMessageBox::Retry: return MessageAnswer::Retry;
+    case QMessageBox::Ok: return MessageAnswer::Ok;
+    default: return MessageAnswer::Cancel;
+    }
+}
+
+std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title,
+                                        const QString& defaultText) {
+    bool ok = false;
+    const QString text = QInputDialog::getText(parentWindow(), titleOrApplication(title), prompt,
+                                               QLineEdit::Normal, defaultText, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> QtDialogs::openFile(const FileDialogRequest& request) {
+    return runFileDialog(request, false);
+}
+
+std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& request) {
+    return runFileDialog(request, true);
+}
+
+std::optional<QString> QtDialogs::pickFolder(const QString& title, const QString& initialDir) {
+    const QString dir = QFileDialog::getExistingDirectory(parentWindow(), title, initialDir);
+    if (dir.isEmpty())
+        return std::nullopt;
+    return dir;
+}
+
+std::optional<QColor> QtDialogs::pickColor(const QColor& initial) {
+    const QColor color = QColorDialog::getColor(initial, parentWindow());
+    if (!color.isValid())
+        return std::nullopt;
+    return color;
+}
+
+std::optional<QFont> QtDialogs::pickFont(const QFont& initial) {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, parentWindow());
+    if (!ok)
+        return std::nullopt;
+    return font;
+}

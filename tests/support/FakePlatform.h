@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Pinger.h"
+#include "platform/gui/Desktop.h"
+#include "platform/gui/Tray.h"
+
+#include <QHash>
+#include <QStringList>
+
+// Recording doubles of the desktop services. Nothing here ever reaches the real system.
+
+class FakeDesktop final : public Desktop {
+public:
+    void shutdown() override { calls << QStringLiteral("shutdown"); }
+    void standby() override { calls << QStringLiteral("standby"); }
+    void playSound(const QString& wavPath) override { calls << QStringLiteral("sound ") + wavPath; }
+    void openUrl(const QString& url) override { calls << QStringLiteral("url ") + url; }
+    QStringList calls;
+};
+
+class FakeTray final : public Tray {
+    Q_OBJECT
+public:
+    using Tray::Tray;
+    void add(const QIcon&, const QString& tip) override {
+        present = true;
+        setTip(tip);
+        ++addCount;
+    }
+    void setTip(const QString& text) override { tip = text.left(TipLength); }
+    void showBalloon(const QString& title, const QString& text) override {
+        balloons << qMakePair(title.left(BalloonTitleLength), text.left(BalloonTextLength));
+    }
+    void remove() override {
+        present = false;
+        ++removeCount;
+    }
+    void doubleClick() { emit leftDoubleClicked(); }
+    void rightClick() { emit rightClicked(); }
+
+    bool present = false;
+    int addCount = 0;
+    int removeCount = 0;
+    QString tip;
+    QList<QPair<QString, QString>> balloons;
+};
+
+// Answers pings from a table: an address not in it does not answer (-1).
+class FakePinger final : public Pinger {
+public:
+    int PingConsole(const QString& address) override {
+        pinged << address;
+        return answers.value(address, -1);
+    }
+    QHash<QString, int> answers;
+    QStringList pinged;
+};
