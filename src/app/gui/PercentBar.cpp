@@ -1,0 +1,67 @@
+#include "app/gui/PercentBar.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <QPalette>
+#include <cmath>
+
+PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
+    : QWidget(parent), m_scaleWidth(initialScaleWidth) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(tr("Percentage"));
+}
+
+QColor PercentBarWidget::barColor() const {
+    return m_barColor.isValid() ? m_barColor : palette().color(QPalette::Highlight);
+}
+
+void PercentBarWidget::setBarColor(const QColor& color) {
+    m_barColor = color;
+    update();
+}
+
+QSize PercentBarWidget::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(QStringLiteral("100%")) * 4, metrics.height() + 6};
+}
+
+QSize PercentBarWidget::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(QStringLiteral("100%")) + 8, metrics.height() + 4};
+}
+
+void PercentBarWidget::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = rect();
+    painter.fillRect(area, palette().color(QPalette::Base));
+    const int filled = m_scaleWidth > 0
+                           ? static_cast<int>(std::lround(area.width() * m_value / m_scaleWidth))
+                           : 0;
+    const QRect fill(area.left(), area.top(), std::clamp(filled, 0, area.width()), area.height());
+    painter.fillRect(fill, barColor());
+
+    // The figure is drawn in the text colour over the empty part and in the contrasting colour
+    // over the filled part, so it stays readable wherever the fill ends.
+    painter.setPen(palette().color(QPalette::Text));
+    painter.drawText(area, Qt::AlignCenter, m_text);
+    painter.save();
+    painter.setClipRect(fill);
+    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.drawText(area, Qt::AlignCenter, m_text);
+    painter.restore();
+    painter.setPen(palette().color(QPalette::Mid));
+    painter.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+void PercentBar(PercentBarWidget& bar, std::int32_t& maximum, std::int32_t& value) {
+    if (value > maximum)
+        return;
+    if (bar.m_scaleWidth < value)
+        value = static_cast<std::int32_t>(std::nearbyint(bar.m_scaleWidth));
+    bar.m_scaleWidth = maximum;
+    bar.m_value = value;
+    // Halves round to even (the default floating-point rounding mode). A zero maximum shows 0%.
+    const double percent = maximum != 0 ? std::nearbyint(value / bar.m_scaleWidth * 100.0) : 0.0;
+    bar.m_text = QString::number(static_cast<long long>(percent)) + QLatin1Char('%');
+    bar.repaint();
+}
