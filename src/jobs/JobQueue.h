@@ -1,0 +1,97 @@
+#pragma once
+
+#include "jobs/JobResults.h"
+
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <array>
+#include <optional>
+
+// One row of the job queue. All fields are text; only JobCommand decides what runs, the others
+// describe the job to the user (and Task, Source and Destination tell the runner which device a
+// job touches).
+struct JobRecord {
+    QString Result; // the job state, see the Job* texts below
+    QString Task;
+    QString Source;
+    QString Destination;
+    QString Name;
+    QString Startup;
+    QString Type;
+    QString Flags;
+    QString JobCommand; // the tool's arguments (everything after its file name); not shown
+};
+
+// The job states held in Result.
+inline const QString JobPending = QStringLiteral("Pending");
+inline const QString JobActive = QStringLiteral("Active");
+inline const QString JobComplete = QStringLiteral("Complete");
+inline const QString JobAborted = QStringLiteral("Aborted");
+inline const QString JobErrorPrefix = QStringLiteral("Error (");
+
+// Whether the user may change a job's command line: not while it runs, nor once it is done.
+bool IsJobCommandEditable(const QString& result);
+
+// The answer of the "Edit command" box as the new command line: a cancelled or blank answer
+// keeps the current command; any other answer is taken exactly as typed.
+QString EditedJobCommand(const QString& current, const std::optional<QString>& answer);
+
+// The job queue: the rows of the queue list, in order. The list view shows it; the runner, the
+// output interpreter and the status page read and write rows through it. Rows of the JobResults
+// calls and of the job* accessors are counted from 1, as job numbers are; the model rows of
+// the view are counted from 0.
+class JobQueue final : public QAbstractTableModel, public JobResults {
+    Q_OBJECT
+public:
+    enum Column {
+        ResultColumn,
+        TaskColumn,
+        SourceColumn,
+        DestinationColumn,
+        NameColumn,
+        StartupColumn,
+        TypeColumn,
+        FlagsColumn,
+        ColumnCount
+    };
+    // Column widths in twips (1/1440 inch), in column order.
+    static constexpr std::array<int, ColumnCount> ColumnWidthsTwips = {1000, 1125, 1100, 1375,
+                                                                       1700, 1200, 900,  1000};
+    static QString columnCaption(int column);
+
+    explicit JobQueue(QObject* parent = nullptr);
+
+    // Appends a "Pending" row with these fields and an empty JobCommand; returns its job
+    // number (the new last row). The caller sets the command with setJobCommand.
+    int AddJob(const QString& task, const QString& source, const QString& destination,
+               const QString& name, const QString& startup, const QString& type,
+               const QString& flags);
+
+    // The row with that job number; an empty record outside 1..jobCount().
+    JobRecord job(int row) const;
+    QString jobCommand(int row) const;
+    void setJobCommand(int row, const QString& command);
+
+    // Removes one row (ignored outside 1..jobCount()), or every row whatever its state.
+    void removeJob(int row);
+    void clearJobs();
+
+    // JobResults
+    int jobCount() const override;
+    QString jobResult(int row) const override;
+    void setJobResult(int row, const QString& result) override;
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+private:
+    bool isJob(int row) const { return row >= 1 && row <= m_jobs.size(); }
+
+    QList<JobRecord> m_jobs;
+};

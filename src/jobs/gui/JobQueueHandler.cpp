@@ -1,0 +1,168 @@
+#include "jobs/gui/JobQueueHandler.h"
+
+#include "app/gui/Twips.h"
+#include "jobs/JobQueue.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QContextMenuEvent>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QTreeView>
+
+namespace {
+
+const QString NotEditableMessage = QStringLiteral(
+    "You cannot edit the command-line for jobs that are completed or currently active.");
+
+} // namespace
+
+JobQueueHandler::JobQueueHandler(JobQueue& queue, Dialogs& dialogs, const JobQueueWidgets& widgets,
+                                 QObject* parent)
+    : QObject(parent), m_queue(queue), m_dialogs(dialogs), m_list(widgets.lstJob),
+      m_start(widgets.cmdStart), m_remove(widgets.cmdRemove), m_clear(widgets.cmdClear),
+      m_optInstall(widgets.optInstall), m_optBrowse(widgets.optBrowse),
+      m_fmInstall(widgets.fmInstall), m_fmBrowse(widgets.fmBrowse) {
+    if (m_list) {
+        m_list->setModel(&m_queue);
+        m_list->setRootIsDecorated(false);
+        m_list->setItemsExpandable(false);
+        m_list->setUniformRowHeights(true);
+        m_list->setAllColumnsShowFocus(true);
+        m_list->setSelectionMode(QAbstractItemView::SingleSelection);
+        m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_list->header()->setStretchLastSection(false);
+        for (int column = 0; column < JobQueue::ColumnCount; ++column)
+            m_list->setColumnWidth(
+                column, TwipsToPixels(JobQueue::ColumnWidthsTwips[static_cast<std::size_t>(column)],
+                                      *m_list));
+        if (m_list->accessibleName().isEmpty())
+            m_list->setAccessibleName(QStringLiteral("Job Queue"));
+        // A right click arrives at the viewport, the context-menu key at the view itself.
+        m_list->installEventFilter(this);
+        m_list->viewport()->installEventFilter(this);
+        // The Delete key is a shortcut for the button, so it is refused whenever the button is.
+        auto* removeKey = new QShortcut(QKeySequence::Delete, m_list, nullptr, nullptr,
+                                        Qt::WidgetWithChildrenShortcut);
+        connect(removeKey, &QShortcut::activated, this, [this] {
+            if (m_remove && m_remove->isEnabled())
+                m_remove->click();
+        });
+    }
+    if (widgets.lblCommandLine)
+        widgets.lblCommandLine->setText(QStringLiteral(
+            "Right mouse-click to view\\edit the command-line for the selected job."));
+
+    if (m_remove)
+        connect(m_remove, &QPushButton::clicked, this, &JobQueueHandler::RemoveJob);
+    if (m_clear)
+        connect(m_clear, &QPushButton::clicked, this, &JobQueueHandler::ClearJobs);
+    if (widgets.cmdControls)
+        connect(widgets.cmdControls, &QPushButton::clicked, this, &JobQueueHandler::GoBack);
+
+    // Every way of adding a job enables the three buttons; the list starts empty.
+    connect(&m_queue, &QAbstractItemModel::rowsInserted, this,
+            [this] { setQueueButtonsEnabled(true); });
+    setQueueButtonsEnabled(m_queue.jobCount() > 0);
+}
+
+int JobQueueHandler::selectedJob() const {
+    if (!m_list || !m_list->selectionModel())
+        return 0;
+    const QModelIndexList rows = m_list->selectionModel()->selectedRows();
+    return rows.isEmpty() ? 0 : rows.first().row() + 1;
+}
+
+void JobQueueHandler::selectJob(int row) {
+    if (!m_list || !m_list->selectionModel())
+        return;
+    if (row < 1 || row > m_queue.jobCount()) {
+        m_list->selectionModel()->clearSelection();
+        return;
+    }
+    const QModelIndex index = m_queue.index(row - 1, 0);
+    m_list->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect |
+                                                         QItemSelectionModel::Rows);
+    m_list->scrollTo(index);
+}
+
+void JobQueueHandler::RemoveJob() {
+    const int row = selectedJob();
+    if (row == 0)
+        return;
+    m_queue.removeJob(row);
+    if (m_queue.jobCount() == 0) {
+        setQueueButtonsEnabled(false);
+        return;
+    }
+    // The row that took its place stays selected, so several jobs can be removed in a row.
+    selectJob(qMin(row, m_queue.jobCount()));
+}
+
+void JobQueueHandler::ClearJobs() {
+    m_queue.clearJobs();
+    setQueueButtonsEnabled(false);
+}
+
+void JobQueueHandler::EditCommand() {
+    const int row = selectedJob();
+    if (row == 0)
+        return;
+    if (!IsJobCommandEditable(m_queue.jobResult(row))) {
+        m_dialogs.warn(NotEditableMessage);
+        return;
+    }
+    const QString current = m_queue.jobCommand(row);
+    const std::optional<QString> answer =
+        m_dialogs.input(QStringLiteral("Make changes and click OK to save."),
+                        QStringLiteral("Edit command"), current);
+    const QString edited = EditedJobCommand(current, answer);
+    if (edited == current)
+        return;
+    // A running queue goes on while the box is open: the job may have started meanwhile, and
+    // then the change would no longer take effect.
+    if (row > m_queue.jobCount() || !IsJobCommandEditable(m_queue.jobResult(row))) {
+        m_dialogs.warn(NotEditableMessage);
+        return;
+    }
+    m_queue.setJobCommand(row, edited);
+}
+
+void JobQueueHandler::GoBack() {
+    // The Job Queue page lies over the page the user came from; that page's frame is still
+    // shown beneath it.
+    if (m_fmInstall && !m_fmInstall->isHidden() && m_optInstall)
+        m_optInstall->click();
+    else if (m_fmBrowse && !m_fmBrowse->isHidden() && m_optBrowse)
+        m_optBrowse->click();
+}
+
+bool JobQueueHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::ContextMenu || !m_list ||
+        (watched != m_list.data() && watched != m_list->viewport()))
+        return QObject::eventFilter(watched, event);
+    const auto* request = static_cast<QContextMenuEvent*>(event);
+    if (m_queue.jobCount() > 0) {
+        // A right click on a row works on that row; elsewhere, and from the keyboard, on the
+        // selected one.
+        if (request->reason() == QContextMenuEvent::Mouse && watched == m_list->viewport()) {
+            const QModelIndex under = m_list->indexAt(request->pos());
+            if (under.isValid())
+                selectJob(under.row() + 1);
+        }
+        EditCommand();
+    }
+    event->accept();
+    return true;
+}
+
+void JobQueueHandler::setQueueButtonsEnabled(bool enabled) {
+    for (QPushButton* button : {m_start.data(), m_remove.data(), m_clear.data()})
+        if (button)
+            button->setEnabled(enabled);
+}
