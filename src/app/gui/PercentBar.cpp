@@ -1,8 +1,10 @@
 #include "app/gui/PercentBar.h"
 
+#include "interpret/TextRules.h"
+
 #include <QPainter>
-#include <algorithm>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 
 PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
@@ -34,9 +36,8 @@ void PercentBarWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
     painter.fillRect(area, palette().color(QPalette::Base));
-    const int filled = m_scaleWidth > 0
-                           ? static_cast<int>(std::lround(area.width() * m_value / m_scaleWidth))
-                           : 0;
+    const int filled =
+        m_scaleWidth > 0 ? static_cast<int>(std::lround(area.width() * m_value / m_scaleWidth)) : 0;
     const QRect fill(area.left(), area.top(), std::clamp(filled, 0, area.width()), area.height());
     painter.fillRect(fill, barColor());
 
@@ -57,11 +58,14 @@ void PercentBar(PercentBarWidget& bar, std::int32_t& maximum, std::int32_t& valu
     if (value > maximum)
         return;
     if (bar.m_scaleWidth < value)
-        value = static_cast<std::int32_t>(std::nearbyint(bar.m_scaleWidth));
+        value = ClampToInt32(RoundHalfEven(bar.m_scaleWidth));
     bar.m_scaleWidth = maximum;
     bar.m_value = value;
-    // Halves round to even (the default floating-point rounding mode). A zero maximum shows 0%.
-    const double percent = maximum != 0 ? std::nearbyint(value / bar.m_scaleWidth * 100.0) : 0.0;
+    // A zero maximum (nothing to measure against) shows 0%.
+    const double percent =
+        maximum != 0 ? RoundHalfEven(static_cast<double>(value) / maximum * 100.0) : 0.0;
     bar.m_text = QString::number(static_cast<long long>(percent)) + QLatin1Char('%');
-    bar.repaint();
+    // Painted with the next event the window processes; the caller is usually inside the
+    // tool's reading loop, so that is at once, and no output chunk is read out of order here.
+    bar.update();
 }

@@ -17,7 +17,9 @@ public:
 
     double scaleWidth() const { return m_scaleWidth; }
     double value() const { return m_value; }
-    QString text() const { return m_text; } // the figure drawn, such as "25%"; empty before any call
+    QString text() const {
+        return m_text;
+    } // the figure drawn, such as "25%"; empty before any call
 
     // A text kept with the bar for other parts of the program (the percentage or free space).
     QString tag() const { return m_tag; }

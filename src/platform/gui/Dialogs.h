@@ -21,6 +21,7 @@ struct FileDialogRequest {
     QString defaultExt;  // "*.wav" or "wav"; added to a typed name without an extension
     bool confirmOverwrite = false; // ask before replacing an existing file (save dialogs)
     bool mustExist = false;        // the chosen file must exist (open dialogs)
+    bool showHidden = false;       // list hidden (dot) files too, for files named like ".x"
 };
 
 class Dialogs {

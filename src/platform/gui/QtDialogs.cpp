@@ -42,6 +42,8 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
     dialog.setFileMode(save ? QFileDialog::AnyFile
                             : (request.mustExist ? QFileDialog::ExistingFile
                                                  : QFileDialog::AnyFile));
+    if (request.showHidden)
+        dialog.setFilter(dialog.filter() | QDir::Hidden);
     QString ext = request.defaultExt;
     ext.remove(QStringLiteral("*.")).remove(QLatin1Char('.'));
     if (!ext.isEmpty())

@@ -1,0 +1,141 @@
+// Reading the tool's output: a large table of contents into the game list, and a long stream of
+// progress lines through the interpreter.
+#include "app/AppState.h"
+#include "app/gui/PercentBar.h"
+#include "interpret/gui/OutputInterpreter.h"
+#include "jobs/JobResults.h"
+#include "jobs/gui/frmStatus.h"
+#include "platform/gui/Dialogs.h"
+#include "platform/gui/Tray.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTreeWidget>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class NoDialogs final : public Dialogs {
+public:
+    MessageAnswer message(const QString&, MessageIcon, MessageButtons, const QString&) override {
+        return MessageAnswer::Ok;
+    }
+    std::optional<QString> input(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
+    std::optional<QString> pickFolder(const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QColor> pickColor(const QColor&) override { return std::nullopt; }
+    std::optional<QFont> pickFont(const QFont&) override { return std::nullopt; }
+};
+
+class TipOnly final : public Tray {
+public:
+    void add(const QIcon&, const QString&) override {}
+    void setTip(const QString& tip) override { last = tip.left(TipLength); }
+    void showBalloon(const QString&, const QString&) override {}
+    void remove() override {}
+    QString last;
+};
+
+class ThreeJobs final : public JobResults {
+public:
+    int jobCount() const override { return 3; }
+    QString jobResult(int row) const override { return results[row - 1]; }
+    void setJobResult(int row, const QString& result) override {
+        if (row >= 1 && row <= 3)
+            results[row - 1] = result;
+    }
+    QString results[3];
+};
+
+QString TocText(int games) {
+    QString text = QStringLiteral("type     size flags          startup        name\r\n");
+    for (int i = 0; i < games; ++i) {
+        // Columns: type 1-3, size 5-11, flags 15-29, startup 30-40, name from 44.
+        text += QStringLiteral("DVD %1KB %2SLUS_123.%3   Game number %4\r\n")
+                    .arg(4480000 - i, 7)
+                    .arg(i % 2 ? QStringLiteral("1+3") : QString(), -15)
+                    .arg(i % 100, 2, 10, QLatin1Char('0'))
+                    .arg(i);
+    }
+    return text + QStringLiteral("total 2000000MB, used 1500000MB, available 500000MB\r\n");
+}
+
+QString ProgressText(qsizetype bytes) {
+    QString text;
+    int percent = 0;
+    while (text.size() < bytes) {
+        text +=
+            QStringLiteral("%1%, 1 min, 5 sec remaining, 3.20 MB/sec         \r").arg(percent, 3);
+        percent = (percent + 1) % 100; // never 100: the job keeps running
+    }
+    return text.left(bytes);
+}
+
+void BM_TocParse10k(benchmark::State& bench) {
+    AppState state;
+    NoDialogs dialogs;
+    TipOnly tray;
+    QWidget window;
+    InterpreterTargets targets;
+    targets.lstHD = new QTreeWidget(&window);
+    targets.lstHD->setColumnCount(5);
+    targets.picDiskSpace = new PercentBarWidget(3000, &window);
+    targets.lblDiskSpace = new QLabel(&window);
+    targets.fmBrowse = new QGroupBox(&window);
+    targets.cmbHD = new QComboBox(&window);
+    OutputInterpreter interpreter(state, dialogs, tray, nullptr, targets);
+    const QString toc = TocText(10000);
+    for (auto _ : bench) {
+        state.blnReadingTOC = true;
+        interpreter.ParseOutput(toc);
+        benchmark::DoNotOptimize(targets.lstHD->topLevelItemCount());
+    }
+    if (targets.lstHD->topLevelItemCount() != 10000)
+        bench.SkipWithError("the game list was not filled");
+    bench.SetBytesProcessed(bench.iterations() * toc.size());
+}
+BENCHMARK(BM_TocParse10k)->Unit(benchmark::kMillisecond);
+
+void BM_ProgressStream(benchmark::State& bench) {
+    AppState state;
+    NoDialogs dialogs;
+    TipOnly tray;
+    ThreeJobs jobs;
+    frmStatus status;
+    status.show();
+    InterpreterTargets targets;
+    targets.setStatusWindow(&status);
+    OutputInterpreter interpreter(state, dialogs, tray, &jobs, targets);
+    constexpr qsizetype MiB = 1024 * 1024;
+    constexpr qsizetype chunk = 4096; // about what one read of the tool's pipe brings
+    const QString stream = ProgressText(MiB);
+    state.CurrentJobNumber = 2;
+    for (auto _ : bench) {
+        state.blnRunningQueueJob = true;
+        for (qsizetype at = 0; at < stream.size(); at += chunk)
+            interpreter.ParseOutput(stream.mid(at, chunk));
+        QCoreApplication::processEvents(); // the bars' paint
+    }
+    if (!state.blnRunningQueueJob || status.picCurrent->tag().isEmpty())
+        bench.SkipWithError("the progress was not read");
+    bench.SetBytesProcessed(bench.iterations() * MiB);
+}
+BENCHMARK(BM_ProgressStream)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

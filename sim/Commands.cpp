@@ -1,0 +1,1065 @@
+#include "Commands.h"
+
+#include "Iso.h"
+#include "State.h"
+#include "ToolConfig.h"
+#include "Transfer.h"
+#include "Util.h"
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <climits>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <netinet/in.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sim {
+
+namespace {
+
+const char kConnectionFailed[] =
+    "A connection attempt failed because the connected party did not properly respond after a "
+    "period of time, or established connection failed because connected host has failed to "
+    "respond.";
+const char kConnectionReset[] = "An existing connection was forcibly closed by the remote host.";
+const char kNotReady[] = "The device is not ready.";
+const char kTocHeader[] = "KESTOVA-SIM TOC 1";
+constexpr std::uint64_t kMaxNameBytes = 255;
+
+using Args = std::vector<std::string>;
+
+// "hdd1:" + ": message" would read "hdd1:: message"; the device's own colon serves.
+std::string Prefix(const std::string& device) {
+    if (!device.empty() && device.back() == ':')
+        return device + " ";
+    return device + ": ";
+}
+
+const char kUsage[] =
+    "Usage: hdl_dump <command> [arguments]\r\n"
+    "\r\n"
+    "  query\r\n"
+    "  hdl_toc <device>\r\n"
+    "  cdvd_info2 <image file | optical drive>\r\n"
+    "  inject_cd <target> <name> <source> [startup] [flags]\r\n"
+    "  inject_dvd <target> <name> <source> [startup] [flags]\r\n"
+    "  extract <device> <name> <file>\r\n"
+    "  dump <optical drive> <file>\r\n"
+    "  delete <device> <name>\r\n"
+    "  modify <device> <old name> <new name>\r\n"
+    "  poweroff <address>\r\n"
+    "  initialize <device>\r\n"
+    "  backup_toc <device> <file>\r\n"
+    "  restore_toc <device> <file>\r\n"
+    "\r\n"
+    "  A device is hdd0: to hdd9:, an optical drive cd0: to cd9: or its drive letter (d:),\r\n"
+    "  or the IPv4 address of a console. A source may also be name@device.\r\n"
+    "\r\n"
+    "Stand-in verbs (see sim/README.md):\r\n"
+    "  sim_demo [--reset]\r\n"
+    "  sim_add_disk <hddN:> <MB> formatted|unformatted\r\n"
+    "  sim_console <address> on|off [MB]\r\n"
+    "  sim_optical <cdN:> <letter:> <image file | none>\r\n"
+    "  sim_make_image <path> cd|dvd|dvd9|foreign <volume id> <startup> <MB>\r\n"
+    "  sim_add_game <device> <name> cd|dvd <size KB> <startup> [flags]\r\n"
+    "  sim_remove <device>\r\n"
+    "  sim_rate <KiB per second, 0 for none>\r\n"
+    "  sim_home\r\n";
+
+int Usage() {
+    Print(kUsage);
+    return kExitUsage;
+}
+
+int Fail(const Failure& f) {
+    std::string line = f.message; // names and paths echoed back must not break the one line
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
+            c = '?';
+    PrintLine(line);
+    return f.exitCode;
+}
+
+Failure ParameterIncorrect(const std::string& what) {
+    return {Prefix(what) + "The parameter is incorrect.", kExitInvalid};
+}
+
+Failure SystemError(const std::string& what, int err) {
+    if (err == ENOSPC)
+        return {Prefix(what) + "There is not enough space on the disk.", kExitNoSpace};
+    std::string text = std::strerror(err ? err : EIO);
+    return {Prefix(what) + text + ".", 100 + (err > 0 && err < 100 ? err : 5)};
+}
+
+Failure NoSuchPartition(const std::string& device, const std::string& name) {
+    return {Prefix(device) + "no such partition: \"" + name + "\".", kExitNotFound};
+}
+
+Failure NameExists(const std::string& device, const std::string& name) {
+    return {Prefix(device) + "partition with such name already exists: \"" + name + "\".",
+            kExitExists};
+}
+
+bool ValidGameName(const std::string& name) {
+    return !Trim(name).empty() && name.size() <= kMaxNameBytes && !HasControlChars(name);
+}
+
+// Result of resolving a device argument.
+struct Resolved {
+    std::optional<Device> device;
+    Failure failure;
+};
+
+// A disk or a console that holds games. A console must exist and be running.
+Resolved ResolveGameDevice(const State& state, const std::string& arg, bool needFormatted) {
+    auto ref = ParseDeviceRef(arg);
+    if (!ref || ref->kind == DeviceKind::Optical)
+        return {std::nullopt, ParameterIncorrect(arg)};
+    auto dev = state.Find(*ref);
+    if (ref->kind == DeviceKind::Console) {
+        if (!dev || !dev->running)
+            return {std::nullopt, {kConnectionFailed, kExitConnection}};
+    } else if (!dev) {
+        return {std::nullopt, {Prefix(arg) + "No such device.", kExitNotFound}};
+    }
+    if (needFormatted && !dev->formatted)
+        return {std::nullopt, {Prefix(arg) + "not a PlayStation 2 HDD.", kExitInvalid}};
+    return {dev, {}};
+}
+
+// An optical drive by its name or drive letter; it must hold a readable disc.
+Resolved ResolveDisc(const State& state, const std::string& arg) {
+    auto ref = ParseDeviceRef(arg);
+    if (!ref || ref->kind != DeviceKind::Optical)
+        return {std::nullopt, ParameterIncorrect(arg)};
+    auto dev = state.Find(*ref);
+    if (!dev)
+        return {std::nullopt, {Prefix(arg) + "No such device.", kExitNotFound}};
+    if (dev->image.empty() || !FileExists(dev->image))
+        return {std::nullopt, {kNotReady, kExitNotReady}};
+    return {dev, {}};
+}
+
+bool IsOpticalArg(const std::string& arg) {
+    auto ref = ParseDeviceRef(arg);
+    return ref && ref->kind == DeviceKind::Optical;
+}
+
+std::uint64_t FileSize(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+}
+
+// A console at either end of a transfer is watched: switching it off stops the copy.
+std::function<bool()> WatchConsoles(const State& state, std::vector<Device> devices) {
+    std::vector<std::string> consoles;
+    for (const auto& d : devices)
+        if (d.kind == DeviceKind::Console)
+            consoles.push_back(d.name);
+    if (consoles.empty())
+        return {};
+    return [&state, consoles] {
+        for (const auto& name : consoles) {
+            auto d = state.FindByName(name);
+            if (!d || !d->running)
+                return false;
+        }
+        return true;
+    };
+}
+
+std::uint64_t TransferRate(const State& state, const std::vector<Device>& devices) {
+    std::uint64_t rate = state.RateKiBps() * 1024;
+    bool console = false;
+    for (const auto& d : devices)
+        console = console || d.kind == DeviceKind::Console;
+    if (console) {
+        const ToolConfig config = ToolConfig::Load();
+        if (config.autoThrottle && config.targetKbps > 0) {
+            const std::uint64_t network = config.targetKbps * 1000 / 8;
+            rate = rate == 0 ? network : std::min(rate, network);
+        }
+    }
+    return rate;
+}
+
+// Ends a stopped or failed transfer the way the tool reports it.
+int TransferFailure(TransferResult result, int err, const std::string& what) {
+    switch (result) {
+    case TransferResult::Interrupted:
+        PrintLine("Interrupted.");
+        return kExitInterrupted;
+    case TransferResult::Terminated:
+        return kExitInterrupted;
+    case TransferResult::ConnectionLost:
+        PrintLine(kConnectionReset);
+        return kExitConnReset;
+    case TransferResult::IoError:
+        return Fail(SystemError(what, err));
+    case TransferResult::Done:
+        break;
+    }
+    return 0;
+}
+
+// ---- query ----------------------------------------------------------------------------------
+
+std::string DiscSizeText(const Device& drive) {
+    if (drive.image.empty() || !FileExists(drive.image))
+        return {};
+    return " " + std::to_string(FileSize(drive.image) / 1048576) + " MB";
+}
+
+int CmdQuery(const State& state, const Args& a) {
+    if (a.size() != 1)
+        return Usage();
+    std::string out = "Hard drives:\r\n";
+    const auto devices = state.Devices();
+    for (const auto& d : devices)
+        if (d.kind == DeviceKind::Disk)
+            out += "\t" + d.name + " " + std::to_string(d.sizeMb) + " MB" +
+                   (d.formatted ? ", formatted Playstation 2 HDD" : "") + "\r\n";
+    out += "\r\nOptical drives:\r\n";
+    for (const auto& d : devices)
+        if (d.kind == DeviceKind::Optical)
+            out += "\t" + d.name + DiscSizeText(d) + "\r\n";
+    out += "\r\nOptical drives via SPTI:\r\n";
+    for (const auto& d : devices)
+        if (d.kind == DeviceKind::Optical)
+            out += "\t" + d.alias + DiscSizeText(d) + "\r\n";
+    Print(out);
+    return 0;
+}
+
+// ---- hdl_toc --------------------------------------------------------------------------------
+
+std::string TocHeading() {
+    std::string h(43, ' ');
+    h.replace(0, 4, "type");
+    h.replace(9, 4, "size");
+    h.replace(14, 5, "flags");
+    h.replace(29, 7, "startup");
+    return h + "name";
+}
+
+std::string TocLine(const Game& g) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%-3s %7llu", g.dvd ? "DVD" : "CD",
+                  static_cast<unsigned long long>(g.sizeKb));
+    std::string line = buf;
+    line += "KB ";
+    std::string flags = g.flags;
+    flags.resize(std::max<std::size_t>(flags.size(), 15), ' ');
+    std::string startup = g.startup;
+    startup.resize(std::max<std::size_t>(startup.size(), 11), ' ');
+    return line + flags + startup + "   " + g.name;
+}
+
+int CmdToc(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], false);
+    if (!r.device)
+        return Fail(r.failure);
+    if (!r.device->formatted)
+        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitInvalid});
+    std::string out = TocHeading() + "\r\n";
+    for (const auto& g : state.Games(*r.device))
+        out += TocLine(g) + "\r\n";
+    const std::uint64_t total = r.device->sizeMb, used = state.UsedMb(*r.device);
+    out += "total " + std::to_string(total) + "MB, used " + std::to_string(used) +
+           "MB, available " + std::to_string(used > total ? 0 : total - used) + "MB\r\n";
+    Print(out);
+    return 0;
+}
+
+// ---- cdvd_info2 -----------------------------------------------------------------------------
+
+struct Source {
+    std::string path;  // file holding the data
+    std::string label; // how messages name it
+    std::uint64_t bytes = 0;
+    std::uint64_t sizeKb = 0;
+    std::string startup;
+    std::string flags;
+    bool dvd = true;
+    std::optional<Device> device; // the disk or console of a name@device source
+};
+
+std::optional<Failure> ImageFailure(const ImageInfo& info, const std::string& label) {
+    switch (info.status) {
+    case ImageInfo::Status::Ok:
+        return std::nullopt;
+    case ImageInfo::Status::Missing:
+        return SystemError(label, info.error);
+    case ImageInfo::Status::BadIsofs:
+        return Failure{Prefix(label) + "bad ISOFS.", kExitInvalid};
+    case ImageInfo::Status::NotPs2:
+        return Failure{Prefix(label) + "not a Playstation CD-ROM/DVD-ROM.", kExitInvalid};
+    }
+    return std::nullopt;
+}
+
+int CmdInfo(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    std::string path = a[1];
+    if (IsOpticalArg(a[1])) {
+        auto r = ResolveDisc(state, a[1]);
+        if (!r.device)
+            return Fail(r.failure);
+        path = r.device->image;
+    }
+    if (path.empty())
+        return Fail(ParameterIncorrect("\"\""));
+    const ImageInfo info = ReadImageInfo(path);
+    if (auto f = ImageFailure(info, a[1]))
+        return Fail(*f);
+    const ToolConfig config = ToolConfig::Load();
+    const std::string name =
+        LookUpDiscName(config.discDatabaseFile, info.startup).value_or(info.volumeId);
+    PrintLine(std::string(info.dualLayer ? "dual-layer " : "") + (info.dvd ? "DVD" : "CD") + " " +
+              std::to_string(info.sizeBytes / 1024) + "KB \"" + name + "\" \"" + info.startup +
+              "\"");
+    return 0;
+}
+
+// ---- inject ---------------------------------------------------------------------------------
+
+// Finds the data of an inject source: an optical drive, an image file, or name@device.
+std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src) {
+    if (arg.empty())
+        return ParameterIncorrect("\"\"");
+    if (IsOpticalArg(arg)) {
+        auto r = ResolveDisc(state, arg);
+        if (!r.device)
+            return r.failure;
+        src.path = r.device->image;
+        src.label = arg;
+    } else if (!FileExists(arg) && arg.find('@') != std::string::npos) {
+        const auto at = arg.rfind('@');
+        const std::string name = arg.substr(0, at), devArg = arg.substr(at + 1);
+        if (name.empty() || !ParseDeviceRef(devArg))
+            return ParameterIncorrect(arg);
+        auto r = ResolveGameDevice(state, devArg, true);
+        if (!r.device)
+            return r.failure;
+        auto game = state.FindGame(*r.device, name);
+        if (!game)
+            return NoSuchPartition(devArg, name);
+        src.path = game->DataPath();
+        src.label = arg;
+        src.bytes = game->dataBytes;
+        src.sizeKb = game->sizeKb;
+        src.startup = game->startup;
+        src.flags = game->flags;
+        src.dvd = game->dvd;
+        src.device = r.device;
+        if (FileSize(src.path) < src.bytes)
+            return SystemError(arg, EIO);
+        return std::nullopt;
+    } else {
+        if (!FileExists(arg)) {
+            struct stat st {};
+            if (::stat(arg.c_str(), &st) != 0)
+                return SystemError(arg, errno);
+            return S_ISDIR(st.st_mode) ? SystemError(arg, EISDIR) : ParameterIncorrect(arg);
+        }
+        src.path = arg;
+        src.label = arg;
+    }
+    src.bytes = FileSize(src.path);
+    src.sizeKb = (src.bytes + 1023) / 1024;
+    const ImageInfo info = ReadImageInfo(src.path);
+    if (info.status == ImageInfo::Status::Ok)
+        src.startup = info.startup;
+    else
+        src.startup.clear();
+    return std::nullopt;
+}
+
+int CmdInject(const State& state, const Args& a, bool dvd) {
+    if (a.size() < 4 || a.size() > 6)
+        return Usage();
+    const std::string& targetArg = a[1];
+    // Blanks around a name are dropped: the table of contents shows names trimmed, and a name
+    // kept with them could not be found again by what the list shows.
+    const std::string name = Trim(a[2]);
+    const std::string& sourceArg = a[3];
+    // A startup of "" reaches us as an empty argument, or as two quote characters from a caller
+    // that passed the line through without splitting it; both mean "take it from the source".
+    std::string startupArg = a.size() > 4 ? Trim(a[4]) : std::string();
+    if (startupArg == "\"\"")
+        startupArg.clear();
+    const std::string flagsArg = a.size() > 5 ? a[5] : std::string();
+
+    auto r = ResolveGameDevice(state, targetArg, true);
+    if (!r.device)
+        return Fail(r.failure);
+    const Device target = *r.device;
+    if (!ValidGameName(name))
+        return Fail(ParameterIncorrect(name.empty() ? "\"\"" : name));
+    auto flags = NormalizeFlags(flagsArg);
+    if (!flags)
+        return Fail(ParameterIncorrect(flagsArg));
+    if (HasControlChars(startupArg) || startupArg.size() > 64)
+        return Fail(ParameterIncorrect(startupArg));
+
+    Source src;
+    if (auto f = ResolveSource(state, sourceArg, src))
+        return Fail(*f);
+    if (!startupArg.empty())
+        src.startup = startupArg;
+    if (src.startup.empty()) { // nothing to boot: the real tool refuses such a source too
+        const ImageInfo info = ReadImageInfo(src.path);
+        if (auto f = ImageFailure(info, sourceArg))
+            return Fail(*f);
+        return Fail(ParameterIncorrect(sourceArg));
+    }
+    if (flagsArg.empty() && src.device)
+        flags = src.flags; // a copy keeps the game's flags unless new ones are given
+
+    state.RemoveStaleLeftovers(target);
+    if (state.FindGame(target, name))
+        return Fail(NameExists(targetArg, name));
+    auto freeMb = [&] {
+        const std::uint64_t used = state.UsedMb(target);
+        return used > target.sizeMb ? 0 : target.sizeMb - used;
+    };
+    if (AllocationMb(src.sizeKb) > freeMb())
+        return Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
+
+    const std::string games = state.GamesDir(target);
+    const std::string work = JoinPath(games, ".tmp-" + TempSuffix());
+    if (!MakeDirs(work))
+        return Fail(SystemError(targetArg, errno));
+    Game game;
+    game.folder = work;
+    const std::string data = game.DataPath();
+    int fd = ::open(data.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        const int err = errno;
+        RemoveTree(work);
+        return Fail(SystemError(targetArg, err));
+    }
+    std::vector<Device> ends{target};
+    if (src.device)
+        ends.push_back(*src.device);
+    TransferOptions options;
+    options.rateBytesPerSecond = TransferRate(state, ends);
+    options.connectionAlive = WatchConsoles(state, ends);
+    int err = 0;
+    // The data is not synced: a killed run needs no sync to stay valid, and syncing hundreds of
+    // megabytes would make an install far slower than a plain copy. Descriptions are synced.
+    TransferResult result = CopyWithProgress(src.path, fd, src.bytes, options, err);
+    if (::close(fd) != 0 && result == TransferResult::Done) {
+        result = TransferResult::IoError;
+        err = errno;
+    }
+    if (result != TransferResult::Done) {
+        RemoveTree(work);
+        return TransferFailure(result, err, targetArg);
+    }
+
+    BlockStopSignals(true); // from here the game is either wholly there or not at all
+    int code = 0;
+    {
+        StateLock lock(state.Home());
+        game.name = name;
+        game.dvd = dvd;
+        game.sizeKb = src.sizeKb;
+        game.dataBytes = src.bytes;
+        game.startup = src.startup;
+        game.flags = *flags;
+        game.order = state.NextOrder(target);
+        auto alive = WatchConsoles(state, {target});
+        char id[32];
+        std::snprintf(id, sizeof id, "g%010llu", static_cast<unsigned long long>(game.order));
+        if (alive && !alive())
+            code = Fail({kConnectionReset, kExitConnReset});
+        else if (state.FindGame(target, name)) // another run took the name meanwhile
+            code = Fail(NameExists(targetArg, name));
+        else if (AllocationMb(src.sizeKb) > freeMb())
+            code = Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
+        else if (!WriteFileAtomic(JoinPath(work, "game.txt"), State::FormatGame(game)) ||
+                 !RenameNoReplace(work, JoinPath(games, id)))
+            code = Fail(SystemError(targetArg, errno));
+    }
+    if (code != 0)
+        RemoveTree(work);
+    else
+        Print("100%\r");
+    BlockStopSignals(false);
+    return code;
+}
+
+// ---- extract / dump -------------------------------------------------------------------------
+
+// Copies `bytes` of `sourcePath` into a new file at `file`, which must not exist yet.
+int CopyOut(const State& state, const std::string& sourcePath, std::uint64_t bytes,
+            const std::string& file, const std::vector<Device>& ends) {
+    struct stat st {};
+    if (::lstat(file.c_str(), &st) == 0)
+        return Fail({file + ": The file exists.", kExitExists});
+    if (!DirExists(DirName(file)))
+        return Fail(SystemError(file, ENOENT));
+    const std::string tmp =
+        JoinPath(DirName(file), "." + BaseName(file) + ".hdl_dump-" + TempSuffix() + ".part");
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return Fail(SystemError(file, errno));
+    TransferOptions options;
+    options.rateBytesPerSecond = TransferRate(state, ends);
+    options.connectionAlive = WatchConsoles(state, ends);
+    int err = 0;
+    TransferResult result = CopyWithProgress(sourcePath, fd, bytes, options, err);
+    if (result == TransferResult::Done && ::close(fd) != 0) {
+        result = TransferResult::IoError;
+        err = errno;
+    } else if (result != TransferResult::Done) {
+        ::close(fd);
+    }
+    if (result != TransferResult::Done) {
+        ::unlink(tmp.c_str());
+        return TransferFailure(result, err, file);
+    }
+    BlockStopSignals(true);
+    int code = 0;
+    if (!RenameNoReplace(tmp, file)) {
+        const int e = errno;
+        ::unlink(tmp.c_str());
+        code = e == EEXIST ? Fail({file + ": The file exists.", kExitExists})
+                           : Fail(SystemError(file, e));
+    } else {
+        Print("100%\r");
+    }
+    BlockStopSignals(false);
+    return code;
+}
+
+int CmdExtract(const State& state, const Args& a) {
+    if (a.size() != 4)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], true);
+    if (!r.device)
+        return Fail(r.failure);
+    auto game = state.FindGame(*r.device, a[2]);
+    if (!game)
+        return Fail(NoSuchPartition(a[1], a[2]));
+    if (a[3].empty())
+        return Fail(ParameterIncorrect("\"\""));
+    return CopyOut(state, game->DataPath(), game->dataBytes, a[3], {*r.device});
+}
+
+int CmdDump(const State& state, const Args& a) {
+    if (a.size() != 3)
+        return Usage();
+    auto r = ResolveDisc(state, a[1]);
+    if (!r.device)
+        return Fail(r.failure);
+    if (a[2].empty())
+        return Fail(ParameterIncorrect("\"\""));
+    return CopyOut(state, r.device->image, FileSize(r.device->image), a[2], {});
+}
+
+// ---- delete / modify / poweroff / initialize ------------------------------------------------
+
+int CmdDelete(const State& state, const Args& a) {
+    if (a.size() != 3)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], true);
+    if (!r.device)
+        return Fail(r.failure);
+    StateLock lock(state.Home());
+    auto game = state.FindGame(*r.device, a[2]);
+    if (!game)
+        return Fail(NoSuchPartition(a[1], a[2]));
+    if (!state.RemoveGame(*game))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int CmdModify(const State& state, const Args& a) {
+    if (a.size() != 4)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], true);
+    if (!r.device)
+        return Fail(r.failure);
+    if (!ValidGameName(a[3]))
+        return Fail(ParameterIncorrect(a[3].empty() ? "\"\"" : a[3]));
+    StateLock lock(state.Home());
+    auto game = state.FindGame(*r.device, a[2]);
+    if (!game)
+        return Fail(NoSuchPartition(a[1], a[2]));
+    const std::string newName = Trim(a[3]);
+    if (newName != game->name && state.FindGame(*r.device, newName))
+        return Fail(NameExists(a[1], newName));
+    game->name = newName;
+    if (!state.SaveGame(*game))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int CmdPoweroff(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto ref = ParseDeviceRef(a[1]);
+    if (!ref || ref->kind != DeviceKind::Console)
+        return Fail(ParameterIncorrect(a[1]));
+    StateLock lock(state.Home());
+    auto dev = state.Find(*ref);
+    if (!dev || !dev->running)
+        return Fail({kConnectionFailed, kExitConnection});
+    dev->running = false;
+    if (!state.SaveDevice(*dev))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int CmdInitialize(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], false);
+    if (!r.device)
+        return Fail(r.failure);
+    Device dev = *r.device;
+    StateLock lock(state.Home());
+    BlockStopSignals(true);
+    // Each step leaves a valid device: a missing games folder reads as an empty disk.
+    const std::string games = state.GamesDir(dev);
+    const std::string trash = JoinPath(dev.folder, ".trash-" + TempSuffix());
+    int code = 0;
+    if (DirExists(games) && ::rename(games.c_str(), trash.c_str()) != 0)
+        code = Fail(SystemError(a[1], errno));
+    if (code == 0) {
+        MakeDirs(games);
+        dev.formatted = true;
+        if (!state.SaveDevice(dev))
+            code = Fail(SystemError(a[1], errno));
+    }
+    RemoveTree(trash);
+    BlockStopSignals(false);
+    return code;
+}
+
+// ---- backup_toc / restore_toc ---------------------------------------------------------------
+
+int CmdBackupToc(const State& state, const Args& a) {
+    if (a.size() != 3)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], true);
+    if (!r.device)
+        return Fail(r.failure);
+    if (a[2].empty())
+        return Fail(ParameterIncorrect("\"\""));
+    std::string out = std::string(kTocHeader) + "\n";
+    for (const auto& g : state.Games(*r.device))
+        out += "\nid=" + BaseName(g.folder) + "\n" + State::FormatGame(g);
+    if (!WriteFileAtomic(a[2], out))
+        return Fail(SystemError(a[2], errno));
+    return 0;
+}
+
+int CmdRestoreToc(const State& state, const Args& a) {
+    if (a.size() != 3)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], true);
+    if (!r.device)
+        return Fail(r.failure);
+    auto text = ReadWholeFile(a[2]);
+    if (!text)
+        return Fail(SystemError(a[2], errno));
+    if (text->rfind(kTocHeader, 0) != 0)
+        return Fail({a[2] + ": not a table of contents backup.", kExitInvalid});
+    StateLock lock(state.Home());
+    BlockStopSignals(true);
+    // Blocks separated by empty lines; each names the game folder it describes.
+    std::size_t pos = text->find("\n\n");
+    while (pos != std::string::npos) {
+        const std::size_t next = text->find("\n\n", pos + 2);
+        const KeyValues kv = ParseKeyValues(
+            text->substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2));
+        pos = next;
+        auto id = kv.find("id");
+        if (id == kv.end() || id->second.empty() || id->second[0] == '.' ||
+            id->second.find('/') != std::string::npos)
+            continue;
+        const std::string folder = JoinPath(state.GamesDir(*r.device), id->second);
+        std::optional<Game> current;
+        for (auto& g : state.Games(*r.device))
+            if (g.folder == folder)
+                current = g;
+        if (!current)
+            continue; // the game's data is gone; its entry cannot come back
+        Game restored = *current;
+        KeyValues fields = kv;
+        if (ValidGameName(fields["name"]))
+            restored.name = Trim(fields["name"]);
+        restored.dvd = fields["type"] != "CD";
+        if (auto flags = NormalizeFlags(fields["flags"]))
+            restored.flags = *flags;
+        if (!fields["startup"].empty() && !HasControlChars(fields["startup"]))
+            restored.startup = fields["startup"];
+        auto clash = state.FindGame(*r.device, restored.name);
+        if (clash && clash->folder != folder)
+            continue; // another game holds that name now; keep both as they are
+        state.SaveGame(restored);
+    }
+    BlockStopSignals(false);
+    return 0;
+}
+
+// ---- stand-in verbs -------------------------------------------------------------------------
+
+std::string AbsolutePath(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char buf[PATH_MAX] = {};
+    if (!::getcwd(buf, sizeof buf))
+        return path;
+    return JoinPath(buf, path);
+}
+
+bool IsLoopback(const std::string& dotted) {
+    in_addr addr{};
+    return ::inet_aton(dotted.c_str(), &addr) != 0 && (ntohl(addr.s_addr) >> 24) == 127;
+}
+
+int SimAddDisk(const State& state, const Args& a) {
+    if (a.size() != 4)
+        return Usage();
+    if (!IsDiskName(a[1]))
+        return Fail(ParameterIncorrect(a[1]));
+    auto mb = ParseDecimal(a[2]);
+    if (!mb || *mb < 1 || *mb > 16.0 * 1024 * 1024)
+        return Fail(ParameterIncorrect(a[2]));
+    if (a[3] != "formatted" && a[3] != "unformatted")
+        return Fail(ParameterIncorrect(a[3]));
+    StateLock lock(state.Home());
+    if (state.FindByName(a[1]))
+        return Fail({Prefix(a[1]) + "the device already exists.", kExitExists});
+    Device d;
+    d.kind = DeviceKind::Disk;
+    d.name = a[1];
+    d.folder = state.FolderFor(a[1]);
+    d.sizeMb = static_cast<std::uint64_t>(*mb + 0.5);
+    d.formatted = a[3] == "formatted";
+    if (!MakeDirs(state.GamesDir(d)) || !state.SaveDevice(d))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int SimConsole(const State& state, const Args& a) {
+    if (a.size() != 3 && a.size() != 4)
+        return Usage();
+    auto ref = ParseDeviceRef(a[1]);
+    if (!ref || ref->kind != DeviceKind::Console || !IsLoopback(ref->name))
+        return Fail(
+            {a[1] + ": a simulated console needs a loopback address (127.x.x.x).", kExitInvalid});
+    if (a[2] != "on" && a[2] != "off")
+        return Fail(ParameterIncorrect(a[2]));
+    std::uint64_t sizeMb = 40960;
+    if (a.size() == 4) {
+        auto mb = ParseDecimal(a[3]);
+        if (!mb || *mb < 1 || *mb > 16.0 * 1024 * 1024)
+            return Fail(ParameterIncorrect(a[3]));
+        sizeMb = static_cast<std::uint64_t>(*mb + 0.5);
+    }
+    StateLock lock(state.Home());
+    Device d;
+    if (auto existing = state.Find(*ref)) {
+        d = *existing;
+        if (a.size() == 4)
+            d.sizeMb = sizeMb;
+    } else {
+        d.kind = DeviceKind::Console;
+        d.name = ref->name;
+        d.folder = state.FolderFor(ref->name);
+        d.sizeMb = sizeMb;
+        d.formatted = true;
+        if (!MakeDirs(state.GamesDir(d)))
+            return Fail(SystemError(a[1], errno));
+    }
+    d.running = a[2] == "on";
+    if (!state.SaveDevice(d))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int SimOptical(const State& state, const Args& a) {
+    if (a.size() != 4)
+        return Usage();
+    if (!IsOpticalName(a[1]))
+        return Fail(ParameterIncorrect(a[1]));
+    if (!IsDriveLetter(a[2]))
+        return Fail(ParameterIncorrect(a[2]));
+    std::string image;
+    if (a[3] != "none") {
+        if (!FileExists(a[3]))
+            return Fail(SystemError(a[3], ENOENT));
+        image = AbsolutePath(a[3]);
+    }
+    StateLock lock(state.Home());
+    const std::string alias = ToLower(a[2]);
+    for (const auto& d : state.Devices())
+        if (d.kind == DeviceKind::Optical && d.name != a[1] && ToLower(d.alias) == alias)
+            return Fail({Prefix(a[2]) + "the drive letter is taken by " + d.name, kExitExists});
+    Device d;
+    d.kind = DeviceKind::Optical;
+    d.name = a[1];
+    d.folder = state.FolderFor(a[1]);
+    d.alias = alias;
+    d.image = image;
+    if (!state.SaveDevice(d))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int SimMakeImage(const Args& a) {
+    if (a.size() != 6)
+        return Usage();
+    ImageKind kind;
+    if (!ParseImageKind(a[2], kind))
+        return Fail(ParameterIncorrect(a[2]));
+    auto mb = ParseUnsigned(a[5]);
+    if (!mb)
+        return Fail(ParameterIncorrect(a[5]));
+    if (a[3].find('"') != std::string::npos)
+        return Fail(ParameterIncorrect(a[3]));
+    if (a[1].empty())
+        return Fail(ParameterIncorrect("\"\""));
+    const std::string err = MakeImage(a[1], kind, a[3], a[4], *mb);
+    if (PendingSignal() != 0) {
+        if (PendingSignal() == SIGINT)
+            PrintLine("Interrupted.");
+        return kExitInterrupted;
+    }
+    if (!err.empty())
+        return Fail({a[1] + ": " + err + ".", kExitIo});
+    return 0;
+}
+
+// A game with a recorded size; its data file is a small image of the same game.
+std::optional<Failure> AddGame(const State& state, const Device& dev, const std::string& name,
+                               bool dvd, std::uint64_t sizeKb, const std::string& startup,
+                               const std::string& flags) {
+    if (!ValidGameName(name))
+        return ParameterIncorrect(name);
+    auto normalized = NormalizeFlags(flags);
+    if (!normalized)
+        return ParameterIncorrect(flags);
+    if (startup.empty() || HasControlChars(startup) || startup.size() > 64)
+        return ParameterIncorrect(startup);
+    StateLock lock(state.Home());
+    if (state.FindGame(dev, name))
+        return NameExists(dev.name, name);
+    const std::uint64_t used = state.UsedMb(dev);
+    if (AllocationMb(sizeKb) + used > dev.sizeMb)
+        return Failure{Prefix(dev.name) + "not enough free space.", kExitNoSpace};
+    const std::string work = JoinPath(state.GamesDir(dev), ".tmp-" + TempSuffix());
+    if (!MakeDirs(work))
+        return SystemError(dev.name, errno);
+    Game g;
+    g.folder = work;
+    std::string volume = name.substr(0, 32);
+    for (char& c : volume)
+        c = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : (c == '"' ? '_' : c);
+    const std::string err =
+        MakeImage(g.DataPath(), dvd ? ImageKind::Dvd : ImageKind::Cd, volume, startup, 0);
+    if (!err.empty()) {
+        RemoveTree(work);
+        return Failure{dev.name + ": " + err + ".", kExitIo};
+    }
+    g.name = Trim(name);
+    g.dvd = dvd;
+    g.sizeKb = sizeKb;
+    g.dataBytes = FileSize(g.DataPath());
+    g.startup = startup;
+    g.flags = *normalized;
+    g.order = state.NextOrder(dev);
+    char id[32];
+    std::snprintf(id, sizeof id, "g%010llu", static_cast<unsigned long long>(g.order));
+    if (!WriteFileAtomic(JoinPath(work, "game.txt"), State::FormatGame(g)) ||
+        !RenameNoReplace(work, JoinPath(state.GamesDir(dev), id))) {
+        const int e = errno;
+        RemoveTree(work);
+        return SystemError(dev.name, e);
+    }
+    return std::nullopt;
+}
+
+int SimAddGame(const State& state, const Args& a) {
+    if (a.size() != 6 && a.size() != 7)
+        return Usage();
+    auto ref = ParseDeviceRef(a[1]);
+    if (!ref || ref->kind == DeviceKind::Optical)
+        return Fail(ParameterIncorrect(a[1]));
+    auto dev = state.Find(*ref);
+    if (!dev)
+        return Fail({Prefix(a[1]) + "No such device.", kExitNotFound});
+    if (!dev->formatted)
+        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitInvalid});
+    const std::string type = ToLower(a[3]);
+    if (type != "cd" && type != "dvd")
+        return Fail(ParameterIncorrect(a[3]));
+    auto kb = ParseUnsigned(a[4]);
+    if (!kb || *kb == 0 || *kb > 9999999)
+        return Fail(ParameterIncorrect(a[4]));
+    if (auto f = AddGame(state, *dev, a[2], type == "dvd", *kb, a[5], a.size() == 7 ? a[6] : ""))
+        return Fail(*f);
+    return 0;
+}
+
+int SimRemove(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto ref = ParseDeviceRef(a[1]);
+    if (!ref)
+        return Fail(ParameterIncorrect(a[1]));
+    StateLock lock(state.Home());
+    auto dev = state.Find(*ref);
+    if (!dev)
+        return Fail({Prefix(a[1]) + "No such device.", kExitNotFound});
+    if (!state.RemoveDevice(*dev))
+        return Fail(SystemError(a[1], errno));
+    return 0;
+}
+
+int SimRate(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto rate = ParseUnsigned(a[1]);
+    if (!rate || *rate > (1ull << 30))
+        return Fail(ParameterIncorrect(a[1]));
+    StateLock lock(state.Home());
+    if (!state.SetRateKiBps(*rate))
+        return Fail(SystemError(state.Home(), errno));
+    return 0;
+}
+
+// The demo set: what a new user sees on the first start.
+int SimDemo(const State& state, const Args& a) {
+    if (a.size() > 2 || (a.size() == 2 && a[1] != "--reset"))
+        return Usage();
+    const bool reset = a.size() == 2;
+    {
+        StateLock lock(state.Home());
+        if (!reset && !state.Devices().empty()) {
+            PrintLine("sim_demo: " + state.Home() +
+                      " already holds simulated devices; left as they are.");
+            return 0;
+        }
+        BlockStopSignals(true);
+        for (const auto& dir : {state.DevicesDir(), state.ImagesDir()}) {
+            const std::string trash = JoinPath(state.Home(), ".trash-" + TempSuffix());
+            if (DirExists(dir) && ::rename(dir.c_str(), trash.c_str()) == 0)
+                RemoveTree(trash);
+        }
+        BlockStopSignals(false);
+    }
+    if (!state.Prepare() || !MakeDirs(state.ImagesDir()))
+        return Fail(SystemError(state.Home(), errno));
+
+    struct ImageSpec {
+        const char* file;
+        ImageKind kind;
+        const char* volume;
+        const char* startup;
+        std::uint64_t mb;
+    };
+    const ImageSpec images[] = {
+        {"retro-arcade-cd.iso", ImageKind::Cd, "RETRO ARCADE", "SLUS_200.02", 12},
+        {"harbor-nights-dvd.iso", ImageKind::Dvd, "HARBOR NIGHTS", "SLUS_211.11", 24},
+        {"grand-odyssey-dual-layer.iso", ImageKind::DualLayer, "GRAND ODYSSEY", "SLES_533.33", 32},
+        {"holiday-photos-not-ps2.iso", ImageKind::Foreign, "HOLIDAY PHOTOS", "", 2},
+        {"disc-in-drive-d.iso", ImageKind::Dvd, "SKY GARDEN", "SLUS_213.57", 24},
+    };
+    for (const auto& img : images) {
+        const std::string err = MakeImage(JoinPath(state.ImagesDir(), img.file), img.kind,
+                                          img.volume, img.startup, img.mb);
+        if (!err.empty())
+            return Fail({std::string(img.file) + ": " + err + ".", kExitIo});
+    }
+
+    int code = 0;
+    auto run = [&](const Args& args, int (*fn)(const State&, const Args&)) {
+        if (code == 0)
+            code = fn(state, args);
+    };
+    run({"sim_add_disk", "hdd1:", "40960", "formatted"}, SimAddDisk);
+    run({"sim_add_disk", "hdd2:", "81920", "formatted"}, SimAddDisk);
+    run({"sim_add_disk", "hdd3:", "76288", "unformatted"}, SimAddDisk);
+    run({"sim_console", "127.0.0.2", "on", "122880"}, SimConsole);
+    run({"sim_optical", "cd0:", "d:", JoinPath(state.ImagesDir(), "disc-in-drive-d.iso")},
+        SimOptical);
+    run({"sim_optical", "cd1:", "e:", "none"}, SimOptical);
+    run({"sim_add_game", "hdd1:", "Crystal Harbor Legends", "dvd", "4480000", "SLUS_201.23"},
+        SimAddGame);
+    run({"sim_add_game", "hdd1:", "Pixel Racer", "cd", "614400", "SLUS_200.45"}, SimAddGame);
+    run({"sim_add_game", "hdd1:", "Moonlight Tactics", "dvd", "2097152", "SLES_512.34", "+1+3"},
+        SimAddGame);
+    run({"sim_add_game", "127.0.0.2", "Orbital Drift", "dvd", "3145728", "SLUS_209.99"},
+        SimAddGame);
+    run({"sim_add_game", "127.0.0.2", "Tiny Tanks", "cd", "524288", "SCUS_971.13"}, SimAddGame);
+    run({"sim_rate", "3072"}, SimRate);
+    return code;
+}
+
+} // namespace
+
+int RunCommand(const std::vector<std::string>& args) {
+    if (args.empty())
+        return Usage();
+    const std::string& verb = args[0];
+    if (verb == "sim_make_image")
+        return SimMakeImage(args);
+
+    const State state(State::DefaultHome());
+    if (verb == "sim_home") {
+        PrintLine(state.Home());
+        return 0;
+    }
+    if (!state.Prepare())
+        return Fail(SystemError(state.Home(), errno));
+
+    using Handler = std::function<int(const State&, const Args&)>;
+    static const std::map<std::string, Handler> verbs = {
+        {"query", CmdQuery},
+        {"hdl_toc", CmdToc},
+        {"cdvd_info2", CmdInfo},
+        {"inject_cd", [](const State& s, const Args& a) { return CmdInject(s, a, false); }},
+        {"inject_dvd", [](const State& s, const Args& a) { return CmdInject(s, a, true); }},
+        {"extract", CmdExtract},
+        {"dump", CmdDump},
+        {"delete", CmdDelete},
+        {"modify", CmdModify},
+        {"poweroff", CmdPoweroff},
+        {"initialize", CmdInitialize},
+        {"backup_toc", CmdBackupToc},
+        {"restore_toc", CmdRestoreToc},
+        {"sim_demo", SimDemo},
+        {"sim_add_disk", SimAddDisk},
+        {"sim_console", SimConsole},
+        {"sim_optical", SimOptical},
+        {"sim_add_game", SimAddGame},
+        {"sim_remove", SimRemove},
+        {"sim_rate", SimRate},
+    };
+    auto it = verbs.find(verb);
+    if (it == verbs.end())
+        return Usage();
+    // The tool on Linux keeps its options in ~/.hdl_dump.conf and writes the defaults when the
+    // file is missing, whatever the verb.
+    if (verb.rfind("sim_", 0) != 0)
+        ToolConfig::Load();
+    return it->second(state, args);
+}
+
+} // namespace sim

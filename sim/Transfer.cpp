@@ -1,0 +1,229 @@
+#include "Transfer.h"
+
+#include "Util.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace sim {
+
+namespace {
+
+// Set by the signal handler; a signal handler can reach nothing else.
+volatile std::sig_atomic_t g_pendingSignal = 0;
+
+extern "C" void OnStopSignal(int signo) {
+    if (g_pendingSignal == 0)
+        g_pendingSignal = signo;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Collects progress lines and writes them a few times a second, as the tool's console did.
+class ProgressPrinter {
+public:
+    explicit ProgressPrinter(std::uint64_t total) : total_(total), start_(Clock::now()) {}
+
+    void Update(std::uint64_t done) {
+        int percent = total_ == 0 ? 0 : static_cast<int>(done * 100 / total_);
+        if (percent > 99)
+            percent = 99; // 100% is printed by the caller once the result is committed
+        const double elapsed = SecondsSince(start_);
+        const bool estimate = elapsed >= 1.0 && done > 0;
+        if (percent != lastPercent_ || (estimate && elapsed - lastLineAt_ >= 0.5)) {
+            std::uint64_t remaining = 0;
+            double speed = 0;
+            if (estimate) {
+                const double bytesPerSecond = static_cast<double>(done) / elapsed;
+                speed = bytesPerSecond / 1048576.0;
+                remaining = static_cast<std::uint64_t>(
+                    static_cast<double>(total_ - done) / bytesPerSecond + 0.999);
+            }
+            pending_ += ProgressLine(percent, estimate, remaining, speed) + "\r";
+            lastPercent_ = percent;
+            lastLineAt_ = elapsed;
+        }
+        if (!pending_.empty() && elapsed - lastFlushAt_ >= 0.25)
+            Flush();
+    }
+
+    void Flush() {
+        if (!pending_.empty())
+            Print(pending_);
+        pending_.clear();
+        lastFlushAt_ = SecondsSince(start_);
+    }
+
+private:
+    std::uint64_t total_;
+    Clock::time_point start_;
+    std::string pending_;
+    int lastPercent_ = -1;
+    double lastLineAt_ = 0;
+    double lastFlushAt_ = 0;
+};
+
+bool WriteAll(int fd, const char* p, std::size_t n) {
+    while (n > 0) {
+        ssize_t w = ::write(fd, p, n);
+        if (w < 0 && errno == EINTR) {
+            if (g_pendingSignal)
+                return false;
+            continue;
+        }
+        if (w <= 0)
+            return false;
+        p += w;
+        n -= static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+TransferResult StopResult() {
+    return g_pendingSignal == SIGINT ? TransferResult::Interrupted : TransferResult::Terminated;
+}
+
+} // namespace
+
+void InstallSignalHandlers() {
+    struct sigaction sa {};
+    sa.sa_handler = OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = 0;
+    ::sigaction(SIGINT, &sa, nullptr);
+    ::sigaction(SIGTERM, &sa, nullptr);
+    struct sigaction ign {};
+    ign.sa_handler = SIG_IGN;
+    sigemptyset(&ign.sa_mask);
+    ::sigaction(SIGPIPE, &ign, nullptr);
+}
+
+int PendingSignal() {
+    return g_pendingSignal;
+}
+
+void BlockStopSignals(bool block) {
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGINT);
+    sigaddset(&set, SIGTERM);
+    ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+std::string RemainingText(std::uint64_t seconds) {
+    if (seconds < 60)
+        return std::to_string(seconds) + " sec";
+    const std::uint64_t minutes = seconds / 60, rest = seconds % 60;
+    if (rest == 0)
+        return std::to_string(minutes) + " min";
+    return std::to_string(minutes) + " min, " + std::to_string(rest) + " sec";
+}
+
+std::string ProgressLine(int percent, bool withEstimate, std::uint64_t remainingSeconds,
+                         double megabytesPerSecond) {
+    char buf[160];
+    if (!withEstimate) {
+        std::snprintf(buf, sizeof buf, "%3d%%", percent);
+        return buf;
+    }
+    std::snprintf(buf, sizeof buf, "%3d%%, %s remaining, %.2f MB/sec         ", percent,
+                  RemainingText(remainingSeconds).c_str(), megabytesPerSecond);
+    return buf;
+}
+
+TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::uint64_t bytes,
+                                const TransferOptions& options, int& error) {
+    error = 0;
+    int src = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (src < 0) {
+        error = errno;
+        return TransferResult::IoError;
+    }
+    ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    const auto start = Clock::now();
+    ProgressPrinter progress(bytes);
+    progress.Update(0);
+    std::size_t chunk = 4u << 20;
+    if (options.rateBytesPerSecond > 0) // about 20 steps a second keep the pace smooth
+        chunk = static_cast<std::size_t>(
+            std::clamp<std::uint64_t>(options.rateBytesPerSecond / 20, 4096, 1u << 20));
+    std::vector<char> buffer;
+    bool useCopyRange = true;
+    std::uint64_t done = 0;
+    double lastCheck = 0;
+    TransferResult result = TransferResult::Done;
+
+    while (done < bytes) {
+        if (g_pendingSignal) {
+            result = StopResult();
+            break;
+        }
+        const double elapsed = SecondsSince(start);
+        if (options.connectionAlive && elapsed - lastCheck >= 0.1) {
+            lastCheck = elapsed;
+            if (!options.connectionAlive()) {
+                result = TransferResult::ConnectionLost;
+                break;
+            }
+        }
+        if (options.rateBytesPerSecond > 0) {
+            const double due =
+                static_cast<double>(done) / static_cast<double>(options.rateBytesPerSecond);
+            if (due > elapsed) { // ahead of the pace: wait in short steps to stay stoppable
+                const double wait = std::min(due - elapsed, 0.02);
+                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+                progress.Update(done);
+                continue;
+            }
+        }
+        const std::size_t want =
+            static_cast<std::size_t>(std::min<std::uint64_t>(chunk, bytes - done));
+        ssize_t n = -1;
+        if (useCopyRange) {
+            loff_t inOff = static_cast<loff_t>(done);
+            n = ::copy_file_range(src, &inOff, destFd, nullptr, want, 0);
+            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
+                          errno == EOPNOTSUPP || errno == EBADF)) {
+                useCopyRange = false;
+                continue;
+            }
+        } else {
+            if (buffer.size() < want)
+                buffer.resize(want);
+            n = ::pread(src, buffer.data(), want, static_cast<off_t>(done));
+            if (n > 0 && !WriteAll(destFd, buffer.data(), static_cast<std::size_t>(n))) {
+                if (g_pendingSignal) {
+                    result = StopResult();
+                    break;
+                }
+                n = -1;
+            }
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            error = n == 0 ? EIO : errno; // a source shorter than its recorded size is damaged
+            result = TransferResult::IoError;
+            break;
+        }
+        done += static_cast<std::uint64_t>(n);
+        progress.Update(done);
+    }
+    progress.Flush();
+    ::close(src);
+    return result;
+}
+
+} // namespace sim

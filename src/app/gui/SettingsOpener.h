@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+class frmMain;
+class QWidget;
+
+// Opens the settings window from the main window's "Settings & Tools" button and from the tray
+// menu's entry: on its first tab, centred on the main window, not modal. Opening it rereads
+// nothing; the window shows the settings as they are.
+class SettingsOpener final : public QObject {
+    Q_OBJECT
+public:
+    SettingsOpener(frmMain& window, QWidget* settingsWindow, std::function<void()> selectFirstTab,
+                   QObject* parent = nullptr);
+
+    // The top left corner that centres a window of the given size on the main window.
+    static QPoint CentredOn(const QRect& mainFrame, const QSize& size);
+
+public slots:
+    void OpenSettings();
+
+private:
+    frmMain& m_window;
+    QPointer<QWidget> m_settings;
+    std::function<void()> m_selectFirstTab;
+};

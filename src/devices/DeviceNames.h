@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+// How the target disk, a networked console and a game source are named on the tool's command
+// lines, and the texts shown when one of them cannot be used.
+
+// The tool's device name at the start of a disk list entry: the text up to and including its
+// first colon ("hdd1:  [40.0 GB]" gives "hdd1:"); empty when the entry has no colon.
+QString DiskDeviceName(const QString& entry);
+
+// The text that names the target on a command line: the address exactly as typed for a
+// networked console, otherwise the device name of the chosen disk entry.
+QString DeviceReference(bool lanMode, const QString& address, const QString& diskEntry);
+
+// The device name of an optical drive entry ("cd1:  [4.19GB]"). The drive number is the third
+// character of the entry (a non-digit counts as 0); opticalDriveNames holds one field per drive
+// number, each ended by a comma: "0" when the drive has no other name, otherwise the name the
+// tool reaches it by ("e:"). Without such a name the entry's first four characters serve.
+QString OpticalDeviceName(const QString& entry, const QString& opticalDriveNames);
+
+// Arguments of the commands that read a target or identify a game. An image path always goes
+// in double quotes; device names and addresses are written bare.
+QString TocArguments(const QString& deviceReference);
+QString PoweroffArguments(const QString& address);
+QString DiscInfoArguments(const QString& opticalDeviceName);
+QString ImageInfoArguments(const QString& imagePath);
+
+// A double quote inside an argument would end the argument early on the command line.
+bool HoldsDoubleQuote(const QString& text);
+
+// The file-open filter of the image browser (classic form) and its default extension.
+QString ImageFileFilter();
+QString ImageDefaultExtension();
+
+// Messages.
+QString ConsoleNotFoundMessage(const QString& address);
+QString NoHddSelectedMessage();
+QString EnterAddressMessage();
+QString NoPs2HddFoundMessage();
+QString QuoteInAddressMessage(const QString& address);
+QString QuoteInImagePathMessage(const QString& path);

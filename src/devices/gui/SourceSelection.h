@@ -1,0 +1,47 @@
+#pragma once
+
+#include "tool/gui/ToolDispatch.h"
+
+#include <QObject>
+#include <QString>
+
+struct AppState;
+class CompatMenu;
+class Dialogs;
+class Settings;
+class frmMain;
+
+// The source of a new game on the Install page: a disc in an optical drive (cmbOptical) or an
+// image file chosen with the browse dialog (txtISO). Choosing a source asks the tool to identify
+// the game and lets the interpreter fill the install fields; every new source clears the
+// compatibility flags.
+class SourceSelection final : public QObject {
+    Q_OBJECT
+public:
+    SourceSelection(frmMain& window, AppState& state, ToolDispatch& tool,
+                    ToolDispatch::ParseOutputHook parseOutput, const Settings& settings,
+                    Dialogs& dialogs, CompatMenu& compat, QObject* parent = nullptr);
+
+    // The tool's device name of the chosen optical drive (empty when none is chosen).
+    QString SelectedOpticalDevice() const;
+
+    // The control handlers; the controls' signals run them, and so may other parts.
+    void optOptical_Click();
+    void optISO_Click();
+    void cmbOptical_Click();
+    void cmdISO_Click();
+    void txtISO_Change(const QString& text);
+
+private:
+    // Runs "cdvd_info2" with the given arguments and lets the interpreter read the answer.
+    void readDiscInfo(const QString& arguments);
+    void selectImageMode();
+
+    frmMain& m_window;
+    AppState& m_state;
+    ToolDispatch& m_tool;
+    ToolDispatch::ParseOutputHook m_parseOutput;
+    const Settings& m_settings;
+    Dialogs& m_dialogs;
+    CompatMenu& m_compat;
+};

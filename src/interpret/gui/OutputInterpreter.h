@@ -1,0 +1,106 @@
+#pragma once
+
+#include <QString>
+#include <array>
+
+class QAction;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QTreeWidget;
+class QTreeWidgetItem;
+class QWidget;
+class PercentBarWidget;
+class frmStatus;
+class Dialogs;
+class Tray;
+class JobResults;
+struct AppState;
+
+// The controls the interpreter writes to (and the few it reads). A null pointer is a control
+// that does not exist (yet): what would go to it is skipped.
+struct InterpreterTargets {
+    // Main window: target disk and copy-to-disk menu.
+    QComboBox* cmbHD = nullptr;
+    std::array<QAction*, 5> mnuHDD{};
+    QRadioButton* optLocal = nullptr;
+    QRadioButton* optLAN = nullptr;
+    // Main window: game source and install page.
+    QRadioButton* optOptical = nullptr;
+    QRadioButton* optISO = nullptr;
+    QComboBox* cmbOptical = nullptr;
+    QLineEdit* txtISO = nullptr;
+    QComboBox* cmbType = nullptr; // entries "CD-ROM", "DVD-ROM"
+    QLineEdit* txtGameSize = nullptr;
+    QLineEdit* txtGameName = nullptr;
+    QLineEdit* txtGameStartup = nullptr;
+    QLabel* lblDVD9 = nullptr;
+    QPushButton* cmdCompat = nullptr;
+    QPushButton* cmdMakeISO = nullptr;
+    QPushButton* cmdAddGame = nullptr;
+    QPushButton* cmdInstall = nullptr;
+    // Main window: game list and disk space.
+    QTreeWidget* lstHD = nullptr;
+    PercentBarWidget* picDiskSpace = nullptr;
+    QLabel* lblDiskSpace = nullptr;
+    QGroupBox* fmBrowse = nullptr;
+    QPushButton* cmdBackupPC = nullptr;
+    QPushButton* cmdBackupPS2 = nullptr;
+    QPushButton* cmdBackupHDD = nullptr;
+    QPushButton* cmdDelete = nullptr;
+    QPushButton* cmdSaveList = nullptr;
+    // Settings window: the drive tools' disk list.
+    QComboBox* settingsCmbHD = nullptr;
+    // Status window.
+    QWidget* statusWindow = nullptr;
+    QLabel* lblRemaining = nullptr;
+    QLabel* lblSpeed = nullptr;
+    PercentBarWidget* picCurrent = nullptr;
+    PercentBarWidget* picOverall = nullptr;
+
+    // Points the status window's entries at that window's controls.
+    void setStatusWindow(frmStatus* window);
+};
+
+// A game list row: the name, then startup file, size text, type and flags in columns 1 to 4.
+// The name (column 0) can be edited in place.
+QTreeWidgetItem* GameRowItem(const QString& name, const QString& startup, const QString& size,
+                             const QString& type, const QString& flags);
+void AddGameRow(QTreeWidget& list, const QString& name, const QString& startup, const QString& size,
+                const QString& type, const QString& flags);
+
+// The one reader of the tool's output. Every output chunk (and the whole output of a device
+// query, table of contents or disc information command) is handed to ParseOutput; the mode
+// flags of AppState say what it is expected to be, and each part that finishes clears its flag.
+class OutputInterpreter {
+public:
+    OutputInterpreter(AppState& state, Dialogs& dialogs, Tray& tray, JobResults* jobs,
+                      const InterpreterTargets& targets);
+
+    void ParseOutput(const QString& text);
+    // One output chunk as the tool prints it: interpreted at once, except while a table of
+    // contents is read (its caller interprets the whole output when the tool has ended).
+    void ParseChunk(const QString& chunk);
+
+    InterpreterTargets& targets() { return m_targets; }
+    void setJobResults(JobResults* jobs) { m_jobs = jobs; }
+
+private:
+    bool runningJob() const;
+    void lostConnection();
+    bool deviceQuery(const QString& text);
+    void settingsDriveList(const QString& text);
+    bool jobProgress(const QString& text);
+    bool discInformation(const QString& text);
+    bool tableOfContents(const QString& text);
+    void setJobResult(const QString& result);
+
+    AppState& m_state;
+    Dialogs& m_dialogs;
+    Tray& m_tray;
+    JobResults* m_jobs;
+    InterpreterTargets m_targets;
+};

@@ -1,0 +1,107 @@
+#include "jobs/gui/frmStatus.h"
+
+#include "app/gui/PercentBar.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+// The bars' scale before their first drawing: their design width in twips.
+constexpr double BarDesignWidthTwips = 4335;
+
+template <typename T> T* named(T* widget, const char* name) {
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+QPushButton* plainButton(const QString& caption, const char* name, QWidget* parent) {
+    auto* button = named(new QPushButton(caption, parent), name);
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
+    setObjectName(QStringLiteral("frmStatus"));
+    setWindowTitle(QStringLiteral(" Status"));
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setStyleHint(QFont::SansSerif);
+    setFont(tahoma);
+
+    cmdStop = plainButton(tr("Cancel"), "cmdStop", this);
+    cmdStop->setAccessibleDescription(tr("Stop the job queue"));
+    cmdMinimize = plainButton(tr("Minimize"), "cmdMinimize", this);
+    cmdMinimize->setAccessibleDescription(tr("Hide this window"));
+    chkStandby = named(new QCheckBox(tr("Standby PC"), this), "chkStandby");
+
+    fmOverall = named(new QGroupBox(tr("Overall Completion"), this), "fmOverall");
+    picOverall = named(new PercentBarWidget(BarDesignWidthTwips, fmOverall), "picOverall");
+    picOverall->setAccessibleName(tr("Overall completion"));
+    lblOverallElapsed =
+        named(new QLabel(QStringLiteral("00:00:00"), fmOverall), "lblOverallElapsed");
+    lblOverallElapsed->setAccessibleName(tr("Overall elapsed time"));
+    lblTask = named(new QLabel(tr("Currently on Job X of X"), fmOverall), "lblTask");
+
+    fmCurrent = named(new QGroupBox(tr("Current Job"), this), "fmCurrent");
+    picCurrent = named(new PercentBarWidget(BarDesignWidthTwips, fmCurrent), "picCurrent");
+    picCurrent->setAccessibleName(tr("Current job completion"));
+    lblCurrentElapsed =
+        named(new QLabel(QStringLiteral("00:00:00"), fmCurrent), "lblCurrentElapsed");
+    lblCurrentElapsed->setAccessibleName(tr("Current job elapsed time"));
+    lblRemaining = named(new QLabel(tr("Time Remaining: n/a"), fmCurrent), "lblRemaining");
+
+    chkShutdown = named(new QCheckBox(tr("Shutdown PC"), this), "chkShutdown");
+    chkShutdownPS2 = named(new QCheckBox(tr("Shutdown PS2"), this), "chkShutdownPS2");
+    lblJob = named(new QLabel(this), "lblJob");
+    lblJob->setAccessibleName(tr("Running job"));
+    lblFinish = named(new QLabel(tr("  When all jobs are complete:"), this), "lblFinish");
+    lblSpeed = named(new QLabel(tr("Speed: n/a"), this), "lblSpeed");
+
+    for (QLabel* label :
+         {lblOverallElapsed, lblTask, lblCurrentElapsed, lblRemaining, lblJob, lblSpeed})
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto* overall = new QGridLayout(fmOverall);
+    overall->addWidget(picOverall, 0, 0, 1, 2);
+    overall->addWidget(lblTask, 1, 0);
+    overall->addWidget(lblOverallElapsed, 1, 1, Qt::AlignRight);
+
+    auto* current = new QGridLayout(fmCurrent);
+    current->addWidget(picCurrent, 0, 0, 1, 2);
+    current->addWidget(lblRemaining, 1, 0);
+    current->addWidget(lblCurrentElapsed, 1, 1, Qt::AlignRight);
+
+    auto* endActions = new QHBoxLayout;
+    endActions->addWidget(chkShutdownPS2);
+    endActions->addWidget(chkShutdown);
+    endActions->addWidget(chkStandby);
+    endActions->addStretch();
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(lblSpeed);
+    buttons->addStretch();
+    buttons->addWidget(cmdMinimize);
+    buttons->addWidget(cmdStop);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(lblJob);
+    layout->addWidget(fmCurrent);
+    layout->addWidget(fmOverall);
+    layout->addWidget(lblFinish);
+    layout->addLayout(endActions);
+    layout->addLayout(buttons);
+
+    // Keyboard order follows the reading order of the window.
+    setTabOrder(chkShutdownPS2, chkShutdown);
+    setTabOrder(chkShutdown, chkStandby);
+    setTabOrder(chkStandby, cmdMinimize);
+    setTabOrder(cmdMinimize, cmdStop);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QWidget>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class PercentBarWidget;
+
+// The status window of a queue run or an Install Now job: the current job and the whole run as
+// percentage bars, elapsed times, the tool's speed and remaining time, the end actions, and the
+// buttons to stop the run or put the window away. It only builds and owns its controls; the
+// runner, the output interpreter and the status window's handler fill and drive them.
+class frmStatus : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmStatus(QWidget* parent = nullptr);
+
+    QPushButton* cmdStop;
+    QPushButton* cmdMinimize;
+    QCheckBox* chkStandby;
+    QGroupBox* fmOverall;
+    PercentBarWidget* picOverall;
+    QLabel* lblOverallElapsed;
+    QLabel* lblTask;
+    QGroupBox* fmCurrent;
+    PercentBarWidget* picCurrent;
+    QLabel* lblCurrentElapsed;
+    QLabel* lblRemaining;
+    QCheckBox* chkShutdown;
+    QCheckBox* chkShutdownPS2;
+    QLabel* lblJob;
+    QLabel* lblFinish;
+    QLabel* lblSpeed;
+};

@@ -1,0 +1,133 @@
+#include "tool/cStdIO.h"
+
+#include "platform/Waits.h"
+#include "tool/ToolLocation.h"
+
+#include <QProcess>
+#include <QStringDecoder>
+
+#include <csignal>
+#include <sys/types.h>
+
+QString cStdIO::ErrorDescription(int number) {
+    switch (number) {
+    case NotReady: return QStringLiteral("Not ready to process another command.");
+    case CommandLineEmpty: return QStringLiteral("Command Line empty.");
+    case NotReadyToChangeSettings: return QStringLiteral("Not ready to change settings.");
+    case CreatePipeFailed: return QStringLiteral("CreatePipe failed.");
+    case SetNamedPipeHandleStateFailed: return QStringLiteral("SetNamedPipeHandleState failed.");
+    case CreateProcessFailed: return QStringLiteral("CreateProcess failed.");
+    }
+    return QString();
+}
+
+cStdIO::cStdIO(QObject* parent) : QObject(parent) {}
+
+cStdIO::~cStdIO() = default;
+
+void cStdIO::raise(int number) { emit Error(number, ErrorDescription(number)); }
+
+void cStdIO::setCommandLine(const QString& commandLine) {
+    if (!m_ready) {
+        raise(NotReadyToChangeSettings);
+        return;
+    }
+    m_commandLine = commandLine;
+}
+
+qint64 cStdIO::RunningProcessId() const { return m_process ? m_process->processId() : 0; }
+
+void cStdIO::Interrupt() {
+    const qint64 pid = RunningProcessId();
+    if (pid > 0)
+        ::kill(static_cast<pid_t>(pid), SIGINT);
+}
+
+QString cStdIO::ExecuteCommand(const QString& commandLine) {
+    if (!m_ready) {
+        raise(NotReady);
+        return QString();
+    }
+    m_ready = false;
+    if (!commandLine.isEmpty())
+        m_commandLine = commandLine;
+    if (m_commandLine.isEmpty()) {
+        m_ready = true;
+        raise(CommandLineEmpty);
+        return QString();
+    }
+
+    QStringList arguments = SplitCommandLine(m_commandLine);
+    const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
+
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    bool finished = false;
+    bool failedToStart = false;
+    connect(&process, &QProcess::finished, this, [&] { finished = true; });
+    connect(&process, &QProcess::errorOccurred, this, [&](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            failedToStart = true;
+    });
+
+    if (program.isEmpty()) {
+        failedToStart = true;
+    } else {
+        // Read-write: the program's standard input is a pipe that stays open for the whole run,
+        // as a console program expects; nothing is ever written to it.
+        process.setProgram(program);
+        process.setArguments(arguments);
+        process.start(QIODevice::ReadWrite);
+        // A program that starts and ends within one batch of events is never seen running.
+        WaitUntil(
+            [&] { return failedToStart || finished || process.state() == QProcess::Running; },
+            -1);
+    }
+    if (failedToStart) {
+        m_ready = true;
+        raise(CreateProcessFailed);
+        return QString();
+    }
+
+    m_process = &process;
+    m_output.clear();
+    QStringDecoder decode(QStringDecoder::System);
+
+    // One chunk per read of what the program has written. Chunks are handed on as they come
+    // in, from whichever event loop is running (a handler that waits for the tool's output in
+    // a loop of its own must see them), but never into a GotData handler that is itself
+    // waiting: what comes in meanwhile follows, in order, once that handler returns.
+    bool delivering = false;
+    auto deliverAvailable = [&] {
+        if (delivering)
+            return;
+        delivering = true;
+        while (process.bytesAvailable() > 0) {
+            const QString chunk = decode(process.readAll());
+            if (chunk.isEmpty()) // only the first bytes of a character so far
+                continue;
+            m_output += chunk;
+            emit GotData(chunk);
+        }
+        delivering = false;
+    };
+    connect(&process, &QProcess::readyRead, this, deliverAvailable);
+
+    // Sleeps until the program writes or ends. Output that came in while a GotData handler
+    // waited is handed on here once the handler has returned.
+    while (true) {
+        WaitUntil([&] { return finished || (!delivering && process.bytesAvailable() > 0); },
+                  -1);
+        if (finished)
+            break;
+        deliverAvailable();
+    }
+    // Whatever the program wrote just before it ended was collected by the process layer when
+    // it reported the end.
+    deliverAvailable();
+
+    m_process = nullptr;
+    m_ready = true;
+    emit Complete();
+    return m_output;
+}

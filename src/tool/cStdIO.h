@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class QProcess;
+
+// Runs one console program at a time with its standard output and standard error merged into
+// one pipe and its standard input a pipe left open, reports every read of its output as
+// GotData and hands back the whole output once the program has ended.
+//
+// ExecuteCommand runs the command to its end inside a local event loop that sleeps until the
+// program writes or ends, so windows stay responsive and waiting costs no CPU. Handlers of
+// other events run nested inside it and may call the runner again; such calls are refused
+// (Error 400 / 402) and the running command is not disturbed.
+class cStdIO : public QObject {
+    Q_OBJECT
+public:
+    // Error numbers raised through Error. 404 and 405 name set-up steps of the pipes; the
+    // process layer creates its pipes as part of starting, so a pipe failure shows as 406.
+    enum ErrorNumber {
+        NotReady = 400,
+        CommandLineEmpty = 401,
+        NotReadyToChangeSettings = 402,
+        CreatePipeFailed = 404,
+        SetNamedPipeHandleStateFailed = 405,
+        CreateProcessFailed = 406,
+    };
+    static QString ErrorDescription(int number);
+
+    explicit cStdIO(QObject* parent = nullptr);
+    ~cStdIO() override;
+
+    // The command line last set or run. Setting it while a command runs is refused with 402.
+    void setCommandLine(const QString& commandLine);
+    QString CommandLine() const { return m_commandLine; }
+
+    // True when no command runs.
+    bool Ready() const { return m_ready; }
+
+    // Runs the command line (or, when it is empty, the stored one) to its end and returns all
+    // its output; empty text when refused or when the program cannot be started.
+    QString ExecuteCommand(const QString& commandLine = QString());
+
+    // Asks the running program to stop as CTRL+C would (SIGINT). Its further output is still
+    // read until it ends. Nothing happens when no command runs.
+    void Interrupt();
+
+    // The process id of the running program, 0 when none runs.
+    qint64 RunningProcessId() const;
+
+signals:
+    // One chunk of output: one read of what the program had written, decoded with the
+    // locale's encoding (a character split across two reads arrives whole in the later one).
+    void GotData(const QString& strData);
+    // The command has ended; raised after Ready is true again, before ExecuteCommand returns.
+    void Complete();
+    void Error(int Number, const QString& Description);
+
+private:
+    void raise(int number);
+
+    QString m_commandLine;
+    QString m_output;
+    bool m_ready = true;
+    QProcess* m_process = nullptr; // the running program, owned by ExecuteCommand's frame
+};

@@ -1,0 +1,68 @@
+#include "tool/gui/ActivityView.h"
+
+#include "config/SettingsStore.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+
+int TwipsToPixelsY(int twips, const QWidget& widget) {
+    return twips * widget.logicalDpiY() / 1440;
+}
+
+ActivityView::ActivityView(QWidget* window, QGroupBox* fmOutput, QCheckBox* chkOutput,
+                           QLineEdit* txtCommand, QPlainTextEdit* txtOutput,
+                           const Settings& settings, QObject* parent)
+    : QObject(parent), m_window(window), m_fmOutput(fmOutput), m_chkOutput(chkOutput),
+      m_txtCommand(txtCommand), m_txtOutput(txtOutput), m_settings(settings) {
+    // The boxes only show; the user can still select and copy their text.
+    m_txtCommand->setReadOnly(true);
+    m_txtOutput->setReadOnly(true);
+    m_txtOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    // The box's state follows changes made in code too (start-up sets it from the setting),
+    // as a click would; setting the state it already has changes nothing.
+    connect(m_chkOutput, &QCheckBox::toggled, this, &ActivityView::chkOutput_Click);
+}
+
+QString ActivityView::ChunkDisplayText(const QString& chunk) {
+    if (chunk.endsWith(QLatin1String("\r\n")))
+        return chunk.chopped(2);
+    if (chunk.endsWith(u'\n'))
+        return chunk.chopped(1);
+    return chunk;
+}
+
+void ActivityView::showCommand(const QString& arguments) {
+    m_txtCommand->setText(arguments);
+    m_txtCommand->setCursorPosition(0);
+    setOutputText(QString());
+}
+
+void ActivityView::showChunk(const QString& chunk) { setOutputText(ChunkDisplayText(chunk)); }
+
+void ActivityView::setOutputText(const QString& text) {
+    m_txtOutput->setPlainText(text);
+    // Always show the end of the text, the newest output.
+    m_txtOutput->moveCursor(QTextCursor::End);
+    m_txtOutput->ensureCursorVisible();
+    m_txtOutput->verticalScrollBar()->setValue(m_txtOutput->verticalScrollBar()->maximum());
+}
+
+void ActivityView::setWindowHeight(bool tall) {
+    m_fmOutput->setVisible(tall);
+    // Let the layout take the frame's visibility into account before the new height, so the
+    // short height is not held up by the hidden frame's room.
+    if (QLayout* layout = m_window->layout())
+        layout->activate();
+    const int twips = tall ? TallHeightTwips : ShortHeightTwips;
+    m_window->resize(m_window->width(), TwipsToPixelsY(twips, *m_window));
+}
+
+void ActivityView::chkOutput_Click(bool checked) {
+    setWindowHeight(checked);
+    m_settings.write(QStringLiteral("ViewOutput"), checked ? QStringLiteral("1")
+                                                           : QStringLiteral("0"));
+}

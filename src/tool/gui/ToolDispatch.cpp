@@ -1,0 +1,76 @@
+#include "tool/gui/ToolDispatch.h"
+
+#include "app/AppState.h"
+#include "platform/Waits.h"
+#include "platform/gui/Dialogs.h"
+#include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
+#include "tool/gui/ActivityView.h"
+
+ToolDispatch::ToolDispatch(cStdIO& StdIO, AppState& state, Dialogs& dialogs, ActivityView& view,
+                           QObject* parent)
+    : QObject(parent), m_StdIO(StdIO), m_state(state), m_dialogs(dialogs), m_view(view) {
+    connect(&m_StdIO, &cStdIO::GotData, this, &ToolDispatch::StdIO_GotData);
+}
+
+QString ToolDispatch::ToolMissingText() {
+    return ToolFileName() +
+           QStringLiteral(" was not found. Place it in the same directory as this program and "
+                          "try again.");
+}
+
+QString ToolDispatch::UnknownErrorText() {
+    return QStringLiteral("An unknown error has occurred. Please try restarting the program and "
+                          "make sure to close ") +
+           ToolFileName() + QStringLiteral(" by pressing CTRL+ALT+DEL.");
+}
+
+QString ToolDispatch::UnexpectedErrorText() { return QStringLiteral("Unexpected error."); }
+
+bool ToolDispatch::ToolPresent() const { return FileExists(ToolPath()); }
+
+void ToolDispatch::ShowToolMissing() {
+    m_dialogs.message(ToolMissingText(), MessageIcon::Exclamation);
+}
+
+QString ToolDispatch::HDL_Command(const QString& arguments) {
+    m_state.blnGotData = false;
+    QString result;
+    // blnGotData is shared by every caller, so a run of our own that printed something counts
+    // as answered even if a nested call has cleared the flag meanwhile.
+    const auto answered = [&] { return m_state.blnGotData || !result.isEmpty(); };
+    for (int attempt = 1;; ++attempt) {
+        if (m_StdIO.Ready()) {
+            m_view.showCommand(arguments);
+            result = m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+        }
+        if (attempt == Attempts) {
+            // The last run's output is the answer when there is one; only a tool that stayed
+            // silent every time is an error.
+            if (answered())
+                return result;
+            m_dialogs.message(UnknownErrorText(), MessageIcon::Exclamation);
+            return QString(QChar(0));
+        }
+        if (WaitUntil(answered, RetryWaitMs))
+            return result;
+    }
+}
+
+void ToolDispatch::HDL_Execute(const QString& arguments) {
+    if (!m_StdIO.Ready()) {
+        m_dialogs.message(UnexpectedErrorText(), MessageIcon::Critical);
+        return;
+    }
+    m_view.showCommand(arguments);
+    m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+}
+
+void ToolDispatch::StdIO_GotData(const QString& strData) {
+    m_view.showChunk(strData);
+    if (m_updateElapsedLabels)
+        m_updateElapsedLabels();
+    if (!m_state.blnReadingTOC && m_parseOutput)
+        m_parseOutput(strData);
+    m_state.blnGotData = true;
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+
+struct AppState;
+class ActivityView;
+class Dialogs;
+class cStdIO;
+
+// Runs the outside tool's commands through the program's one runner and receives every chunk
+// of its output. HDL_Command hands the output back and runs a command again when it printed
+// nothing; HDL_Execute runs a command whose output the caller does not need. Both return when
+// the tool has ended; window events go on being processed meanwhile.
+class ToolDispatch : public QObject {
+    Q_OBJECT
+public:
+    using ParseOutputHook = std::function<void(const QString& text)>;
+    using UpdateElapsedLabelsHook = std::function<void()>;
+
+    static constexpr int Attempts = 4;
+    static constexpr int RetryWaitMs = 2000; // shortened by SetWaitScale in tests
+
+    ToolDispatch(cStdIO& StdIO, AppState& state, Dialogs& dialogs, ActivityView& view,
+                 QObject* parent = nullptr);
+
+    // The interpreter and the status window join later; until then chunks are only shown.
+    void setParseOutput(ParseOutputHook hook) { m_parseOutput = std::move(hook); }
+    void setUpdateElapsedLabels(UpdateElapsedLabelsHook hook) {
+        m_updateElapsedLabels = std::move(hook);
+    }
+
+    // Runs "tool arguments" and returns its whole output. A run that printed nothing is
+    // repeated after a 2-second wait, up to four runs; after the fourth the unknown-error
+    // message is shown and the result is the single character of code 0. While another command
+    // runs nothing is started, and the call ends as soon as that command prints something,
+    // with an empty result.
+    QString HDL_Command(const QString& arguments);
+
+    // Runs "tool arguments" and drops the output; "Unexpected error." when another command
+    // runs (nothing is run then).
+    void HDL_Execute(const QString& arguments);
+
+    // Whether the tool lies in the program's folder, and the message callers show when not.
+    bool ToolPresent() const;
+    void ShowToolMissing();
+
+    // The runner's GotData handler.
+    void StdIO_GotData(const QString& strData);
+
+    static QString ToolMissingText();
+    static QString UnknownErrorText();
+    static QString UnexpectedErrorText();
+
+private:
+    cStdIO& m_StdIO;
+    AppState& m_state;
+    Dialogs& m_dialogs;
+    ActivityView& m_view;
+    ParseOutputHook m_parseOutput;
+    UpdateElapsedLabelsHook m_updateElapsedLabels;
+};

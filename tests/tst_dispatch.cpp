@@ -1,0 +1,260 @@
+#include "app/AppState.h"
+#include "config/SettingsStore.h"
+#include "platform/Waits.h"
+#include "support/FakeDialogs.h"
+#include "support/FakeTool.h"
+#include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
+#include "tool/gui/ActivityView.h"
+#include "tool/gui/ToolDispatch.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// The pieces the main window hands to the dispatch, in a window of their own, with the fake
+// tool as hdl_dump in a temporary program folder.
+struct Bench {
+    explicit Bench(const QString& subfolder = QString())
+        : folder(subfolder), settings(folder.path() + QStringLiteral("config.cfg")) {
+        SetAppDirForTesting(folder.path());
+        auto* layout = new QVBoxLayout(&window);
+        chkOutput = new QCheckBox(QStringLiteral("View HDL_Dump Activity"));
+        fmOutput = new QGroupBox(QStringLiteral("HDL_Dump Activity"));
+        auto* inner = new QVBoxLayout(fmOutput);
+        txtCommand = new QLineEdit;
+        txtOutput = new QPlainTextEdit;
+        inner->addWidget(txtCommand);
+        inner->addWidget(txtOutput);
+        layout->addWidget(chkOutput);
+        layout->addWidget(fmOutput);
+        view = std::make_unique<ActivityView>(&window, fmOutput, chkOutput, txtCommand, txtOutput,
+                                              settings);
+        dispatch = std::make_unique<ToolDispatch>(runner, state, dialogs, *view);
+        dispatch->setParseOutput([this](const QString& text) {
+            parsed << text;
+            if (onParse)
+                onParse(text);
+        });
+        dispatch->setUpdateElapsedLabels([this] { ++elapsedUpdates; });
+    }
+    ~Bench() { SetAppDirForTesting(QString()); }
+
+    FakeToolFolder folder;
+    Settings settings;
+    QWidget window;
+    QCheckBox* chkOutput;
+    QGroupBox* fmOutput;
+    QLineEdit* txtCommand;
+    QPlainTextEdit* txtOutput;
+    cStdIO runner;
+    AppState state;
+    FakeDialogs dialogs;
+    std::unique_ptr<ActivityView> view;
+    std::unique_ptr<ToolDispatch> dispatch;
+    QStringList parsed;
+    std::function<void(const QString&)> onParse;
+    int elapsedUpdates = 0;
+};
+
+} // namespace
+
+class TestDispatch : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetWaitScale(0.01); } // the 2-second retry wait becomes 20 ms
+
+    void toolPresence() {
+        Bench bench;
+        QVERIFY(bench.folder.isValid());
+        QVERIFY(bench.dispatch->ToolPresent());
+
+        bench.folder.removeTool();
+        QVERIFY(!bench.dispatch->ToolPresent());
+        QDir(bench.folder.path()).mkdir(QStringLiteral("hdl_dump")); // a folder is no tool
+        QVERIFY(!bench.dispatch->ToolPresent());
+
+        bench.dispatch->ShowToolMissing();
+        const FakeDialogs::Shown* shown = bench.dialogs.lastMessage();
+        QVERIFY(shown);
+        QCOMPARE(shown->text, QStringLiteral("hdl_dump was not found. Place it in the same "
+                                             "directory as this program and try again."));
+        QCOMPARE(shown->icon, MessageIcon::Exclamation);
+        QCOMPARE(shown->title, QString()); // the application title
+    }
+
+    void silentToolIsRunFourTimesThenTheMessage() {
+        Bench bench;
+        bench.folder.setScript({});
+        const QString result = bench.dispatch->HDL_Command(QStringLiteral("query"));
+        QCOMPARE(result, QString(QChar(0)));
+        QCOMPARE(bench.folder.runs(), QStringList(4, QStringLiteral("query")));
+        QCOMPARE(bench.dialogs.messageTexts(),
+                 QStringList{"An unknown error has occurred. Please try restarting the program "
+                             "and make sure to close hdl_dump by pressing CTRL+ALT+DEL."});
+        QCOMPARE(bench.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        QVERIFY(bench.runner.Ready());
+    }
+
+    void answerOnALaterRunEndsTheRetries_data() {
+        QTest::addColumn<int>("answeringRun");
+        QTest::newRow("second run") << 2;
+        QTest::newRow("fourth run, the last") << 4;
+    }
+    void answerOnALaterRunEndsTheRetries() {
+        QFETCH(int, answeringRun);
+        Bench bench;
+        bench.folder.setScript({QStringLiteral("onrun:%1:print:late answer\\n").arg(answeringRun)});
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")),
+                 QStringLiteral("late answer\n"));
+        QCOMPARE(bench.folder.runCount(), answeringRun);
+        QVERIFY(bench.dialogs.shown().isEmpty());
+    }
+
+    void chunksAreShownParsedAndJoined() {
+        Bench bench;
+        bench.folder.setScript({"print:first line\\r\\n", "sleep:150", "print:second line\\r\\n"});
+        bench.txtOutput->setPlainText(QStringLiteral("old output"));
+        const QString result = bench.dispatch->HDL_Command(QStringLiteral("query"));
+        QCOMPARE(result, QStringLiteral("first line\r\nsecond line\r\n"));
+        QCOMPARE(bench.parsed, (QStringList{"first line\r\n", "second line\r\n"}));
+        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("second line"));
+        QCOMPARE(bench.txtCommand->text(), QStringLiteral("query"));
+        QCOMPARE(bench.elapsedUpdates, 2);
+        QVERIFY(bench.state.blnGotData);
+        QCOMPARE(bench.folder.runCount(), 1);
+        // The newest text is in view.
+        QCOMPARE(bench.txtOutput->textCursor().position(),
+                 bench.txtOutput->toPlainText().size());
+    }
+
+    void tableOfContentsIsNotParsedChunkByChunk() {
+        Bench bench;
+        bench.folder.setScript({"print:toc line\\n"});
+        bench.state.blnReadingTOC = true;
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")),
+                 QStringLiteral("toc line\n"));
+        QVERIFY(bench.parsed.isEmpty());
+        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("toc line"));
+    }
+
+    void chunkDisplayText_data() {
+        QTest::addColumn<QString>("chunk");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("closing CR LF dropped") << "10%\r\n" << "10%";
+        QTest::newRow("closing LF dropped") << "10%\n" << "10%";
+        QTest::newRow("lone CR kept") << "10%\r" << "10%\r";
+        QTest::newRow("only one break dropped") << "a\r\n\r\n" << "a\r\n";
+        QTest::newRow("inner breaks kept") << "a\r\nb" << "a\r\nb";
+        QTest::newRow("empty") << "" << "";
+    }
+    void chunkDisplayText() {
+        QFETCH(QString, chunk);
+        QFETCH(QString, shown);
+        QCOMPARE(ActivityView::ChunkDisplayText(chunk), shown);
+    }
+
+    // Another handler (a click, a timer) runs while the runner waits for the tool.
+    void commandWhileAnotherRunsRunsNothing() {
+        Bench bench;
+        SetWaitScale(0.5); // a 1-second wait: the running command prints again well within it
+        bench.folder.setScript({"print:a\\n", "sleep:300", "print:b\\n"});
+        QString nested = QStringLiteral("unset");
+        bench.onParse = [&](const QString& text) {
+            if (text == QLatin1String("a\n"))
+                QTimer::singleShot(50, &bench.window, [&] {
+                    nested = bench.dispatch->HDL_Command(QStringLiteral("query"));
+                });
+        };
+        const QString outer = bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        SetWaitScale(0.01);
+        QCOMPARE(nested, QString()); // returned once the running command printed "b"
+        QCOMPARE(outer, QStringLiteral("a\nb\n"));
+        QCOMPARE(bench.folder.runs(), QStringList{"hdl_toc\thdd1:"});
+        QVERIFY(bench.dialogs.shown().isEmpty());
+    }
+
+    void nestedCallWithNoFurtherOutputEndsInTheMessage() {
+        Bench bench;
+        bench.folder.setScript({"print:only\\n", "sleep:400"});
+        QString nested = QStringLiteral("unset");
+        bench.onParse = [&](const QString&) {
+            QTimer::singleShot(10, &bench.window, [&] {
+                nested = bench.dispatch->HDL_Command(QStringLiteral("query"));
+            });
+        };
+        const QString outer = bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        QCOMPARE(nested, QString(QChar(0)));
+        QCOMPARE(outer, QStringLiteral("only\n")); // the running command was not disturbed
+        QCOMPARE(bench.folder.runCount(), 1);
+        QCOMPARE(bench.dialogs.messageTexts().size(), 1);
+    }
+
+    // A chunk's handler that waits (a message box, a nested call) holds the next chunks back
+    // until it returns; they then arrive in order and none is lost.
+    void handlerThatWaitsGetsLaterChunksInOrder() {
+        Bench bench;
+        bench.folder.setScript({"print:1\\n", "sleep:50", "print:2\\n", "sleep:50", "print:3\\n"});
+        bench.onParse = [&](const QString& text) {
+            if (text == QLatin1String("1\n"))
+                PauseMilliseconds(30000); // scaled to 300 ms
+        };
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")),
+                 QStringLiteral("1\n2\n3\n"));
+        QCOMPARE(bench.parsed.join(QString()), QStringLiteral("1\n2\n3\n"));
+        QCOMPARE(bench.parsed.first(), QStringLiteral("1\n"));
+    }
+
+    void executeRunsAndRefusesWhenBusy() {
+        Bench bench;
+        bench.folder.setScript({"print:working\\n", "sleep:100"});
+        bench.onParse = [&](const QString&) {
+            bench.onParse = nullptr;
+            bench.dispatch->HDL_Execute(QStringLiteral("poweroff 127.0.0.1"));
+        };
+        bench.dispatch->HDL_Execute(QStringLiteral("delete hdd1: Game"));
+        QCOMPARE(bench.folder.runs(), QStringList{"delete\thdd1:\tGame"});
+        QCOMPARE(bench.txtCommand->text(), QStringLiteral("delete hdd1: Game"));
+        const FakeDialogs::Shown* shown = bench.dialogs.lastMessage();
+        QVERIFY(shown);
+        QCOMPARE(shown->text, QStringLiteral("Unexpected error."));
+        QCOMPARE(shown->icon, MessageIcon::Critical);
+    }
+
+    void programFolderWithABlankPassesTheSameArguments() {
+        Bench bench(QStringLiteral("my programs"));
+        QVERIFY(bench.folder.path().contains(u' '));
+        bench.folder.setScript({"args"});
+        const QString arguments =
+            QStringLiteral("inject_dvd hdd1: ") + QuoteArg(QStringLiteral("My Game")) + u' ' +
+            QuoteArg(QStringLiteral("/media/a b.iso")) + QStringLiteral(" SLUS_123.45 \"\"");
+        QCOMPARE(bench.dispatch->HDL_Command(arguments),
+                 QStringLiteral("[inject_dvd]\n[hdd1:]\n[My Game]\n[/media/a b.iso]\n"
+                                "[SLUS_123.45]\n[]\n"));
+    }
+
+    void activityViewHeightAndSetting() {
+        Bench bench;
+        bench.window.show();
+        const int tall = TwipsToPixelsY(ActivityView::TallHeightTwips, bench.window);
+        bench.chkOutput->setChecked(true);
+        QCOMPARE(bench.window.height(), tall);
+        QVERIFY(bench.fmOutput->isVisible());
+        QCOMPARE(bench.settings.read(QStringLiteral("ViewOutput")), QStringLiteral("1"));
+
+        bench.chkOutput->setChecked(false);
+        QVERIFY(!bench.fmOutput->isVisible());
+        QVERIFY(bench.window.height() < tall);
+        QCOMPARE(bench.settings.read(QStringLiteral("ViewOutput")), QStringLiteral("0"));
+    }
+};
+
+QTEST_MAIN(TestDispatch)
+#include "tst_dispatch.moc"

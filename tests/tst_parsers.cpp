@@ -1,0 +1,520 @@
+#include "interpret/DiscInfo.h"
+#include "interpret/Progress.h"
+#include "interpret/QueryListing.h"
+#include "interpret/TocListing.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Listings in the shapes the tool prints (lines end in CR LF).
+static const QString DemoQuery = QStringLiteral("Hard drives:\r\n"
+                                                "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
+                                                "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
+                                                "\thdd3: 76288 MB\r\n"
+                                                "\r\n"
+                                                "Optical drives:\r\n"
+                                                "\tcd0: 24 MB\r\n"
+                                                "\tcd1:\r\n"
+                                                "\r\n"
+                                                "Optical drives via SPTI:\r\n"
+                                                "\td: 24 MB\r\n"
+                                                "\te:\r\n");
+
+static const QString DemoToc =
+    QStringLiteral("type     size flags          startup        name\r\n"
+                   "DVD 4480000KB                SLUS_123.45    Crystal Harbor Legends\r\n"
+                   "CD   600000KB                SLUS_200.01    Pixel Racer\r\n"
+                   "DVD 2000000KB 1+3            SLES_500.02    Moonlight Tactics\r\n"
+                   "total 40960MB, used 10240MB, available 30720MB\r\n");
+
+class TestParsers : public QObject {
+    Q_OBJECT
+private slots:
+    // ---- device query -----------------------------------------------------------------------
+
+    void queryListing() {
+        const QueryListing listing = ParseQueryListing(DemoQuery);
+        QCOMPARE(listing.ps2Disks, (QStringList{"hdd1:  [40.0 GB]", "hdd2:  [80.0 GB]"}));
+        QCOMPARE(listing.allDisks, (QStringList{"hdd1:  [40.0 GB] - Playstation2 Formatted",
+                                                "hdd2:  [80.0 GB] - Playstation2 Formatted",
+                                                "hdd3:  [74.5 GB] - Unknown Format"}));
+        // A drive without a disc has no entry, but still its field in the drive names.
+        QCOMPARE(listing.opticalDrives, QStringList{"cd0:  [.02GB]"});
+        QVERIFY(listing.sptiSeen);
+        QCOMPARE(listing.opticalDriveNames, QStringLiteral("d:,0,"));
+    }
+
+    void queryLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("ps2Disks");
+        QTest::addColumn<QStringList>("opticalDrives");
+        QTest::newRow("750 MB disk below one gigabyte")
+            << "\thdd1: 750 MB, formatted Playstation 2 HDD" << QStringList{"hdd1:  [.7 GB]"}
+            << QStringList{};
+        QTest::newRow("lone line feeds read alike")
+            << "Hard drives:\n\thdd1: 750 MB, formatted Playstation 2 HDD\n"
+            << QStringList{"hdd1:  [.7 GB]"} << QStringList{};
+        QTest::newRow("MB before the colon reads as size 0")
+            << "\tMB hdd1: x, formatted Playstation 2 HDD" << QStringList{"MB hdd1:  [.0 GB]"}
+            << QStringList{};
+        QTest::newRow("no colon") << "\thdd1 750 MB, formatted Playstation 2 HDD"
+                                  << QStringList{"  [.0 GB]"} << QStringList{};
+        QTest::newRow("dvd drive")
+            << "\tcd0: 4375 MB" << QStringList{} << QStringList{"cd0:  [4.27GB]"};
+        QTest::newRow("drive without a disc") << "\tcd1:" << QStringList{} << QStringList{};
+        QTest::newRow("case matters")
+            << "\thdd1: 750 MB, formatted PlayStation 2 HDD" << QStringList{} << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{} << QStringList{};
+    }
+    void queryLines() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, ps2Disks);
+        QFETCH(QStringList, opticalDrives);
+        const QueryListing listing = ParseQueryListing(line);
+        QCOMPARE(listing.ps2Disks, ps2Disks);
+        QCOMPARE(listing.opticalDrives, opticalDrives);
+    }
+
+    void sptiHeadingStartsTheNamesAfresh() {
+        const QueryListing listing = ParseQueryListing(QStringLiteral(
+            "x via SPTI:\n\tf: 1 MB\nOptical drives via SPTI:\n\td: 24 MB\n\te:\n\tno field\n"));
+        QCOMPARE(listing.opticalDriveNames, QStringLiteral("d:,0,"));
+        QVERIFY(!ParseQueryListing(QStringLiteral("\td: 24 MB\n")).sptiSeen);
+    }
+
+    // ---- table of contents ------------------------------------------------------------------
+
+    void tocListing() {
+        const TocListing listing = ParseTocListing(DemoToc);
+        QCOMPARE(listing.outcome, TocListing::Outcome::Listing);
+        QCOMPARE(listing.games.size(), 3);
+        const GameRow& first = listing.games[0];
+        QCOMPARE(first.name, QStringLiteral("Crystal Harbor Legends"));
+        QCOMPARE(first.startup, QStringLiteral("SLUS_123.45"));
+        QCOMPARE(first.sizeText, QStringLiteral("4.27GB"));
+        QCOMPARE(first.type, QStringLiteral("DVD"));
+        QCOMPARE(first.flags, QString());
+        QCOMPARE(listing.games[1].type, QStringLiteral("CD"));
+        QCOMPARE(listing.games[2].flags, QStringLiteral("1+3"));
+        QCOMPARE(listing.spaceLines.size(), 1);
+        const DiskSpace& space = listing.spaceLines[0];
+        QCOMPARE(space.totalMB, 40960.0);
+        QCOMPARE(space.usedMB, 10240.0);
+        QCOMPARE(space.freeSpaceMB, QStringLiteral("30720"));
+        QCOMPARE(space.percentUsed, 25);
+        QCOMPARE(space.label, QStringLiteral("40.00GB Total - 10.00GB Used - 30.00GB Available"));
+    }
+
+    void tocOutcomes_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("games");
+        using O = TocListing::Outcome;
+        QTest::newRow("console not found")
+            << "A connection attempt failed because the connected party did not properly respond"
+            << int(O::ConnectionFailed) << 0;
+        QTest::newRow("not a PS2 disk") << "hdd3: not a PlayStation 2 HDD.\r\n"
+                                        << int(O::NotPs2Hdd) << 0;
+        QTest::newRow("connection failure wins over the heading")
+            << "type\r\nA connection attempt failed" << int(O::ConnectionFailed) << 0;
+        QTest::newRow("other heading") << "Type size\r\nDVD 4480000KB" << int(O::NoHeading) << 0;
+        QTest::newRow("empty") << "" << int(O::NoHeading) << 0;
+        QTest::newRow("heading only") << "type size" << int(O::Listing) << 0;
+        QTest::newRow("lone line feeds")
+            << "type\nDVD 4480000KB                SLUS_123.45    A\nCD 1\n"
+            << int(O::Listing) << 2;
+        QTest::newRow("game line of three characters") << "type\r\nDVD" << int(O::Listing) << 1;
+    }
+    void tocOutcomes() {
+        QFETCH(QString, text);
+        QFETCH(int, outcome);
+        QFETCH(int, games);
+        const TocListing listing = ParseTocListing(text);
+        QCOMPARE(int(listing.outcome), outcome);
+        QCOMPARE(listing.games.size(), games);
+    }
+
+    void gameLineColumns() {
+        const GameRow row = ParseGameLine(QStringLiteral("DVD"));
+        QCOMPARE(row.type, QStringLiteral("DVD"));
+        QCOMPARE(row.sizeText, QStringLiteral("0.00GB"));
+        QCOMPARE(row.name, QString());
+        // A name with blanks is taken whole from column 44.
+        const GameRow named = ParseGameLine(
+            QStringLiteral("CD   600000KB +1+3           SLUS_200.01      The  Long Name  "));
+        QCOMPARE(named.name, QStringLiteral("The  Long Name"));
+        QCOMPARE(named.flags, QStringLiteral("+1+3"));
+        QCOMPARE(named.sizeText, QStringLiteral("0.57GB"));
+    }
+
+    void spaceLines_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<double>("used");
+        QTest::addColumn<int>("percent");
+        QTest::addColumn<QString>("free");
+        QTest::newRow("quarter used") << "total 40960MB, used 10240MB, available 30720MB" << 40960.0
+                                      << 10240.0 << 25 << "30720";
+        QTest::newRow("zero total")
+            << "total 0MB, used 0MB, available 0MB" << 0.0 << 0.0 << 0 << "0";
+        QTest::newRow("half percent rounds to even")
+            << "total 200MB, used 1MB, available 199MB" << 200.0 << 1.0 << 0 << "199";
+        QTest::newRow("MB before position 7")
+            << "MB total used available" << 0.0 << 0.0 << 0 << "0";
+        QTest::newRow("no MB after used")
+            << "total 1000MB, used 10, available" << 1000.0 << 0.0 << 0 << "1000";
+        QTest::newRow("used above total")
+            << "total 100MB, used 300MB, available 0MB" << 100.0 << 300.0 << 300 << "-200";
+    }
+    void spaceLines() {
+        QFETCH(QString, line);
+        QFETCH(double, total);
+        QFETCH(double, used);
+        QFETCH(int, percent);
+        QFETCH(QString, free);
+        const DiskSpace space = ParseSpaceLine(line);
+        QCOMPARE(space.totalMB, total);
+        QCOMPARE(space.usedMB, used);
+        QCOMPARE(space.percentUsed, percent);
+        QCOMPARE(space.freeSpaceMB, free);
+    }
+
+    // ---- disc information -------------------------------------------------------------------
+
+    void discInfo_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("recognised");
+        QTest::addColumn<bool>("dvd");
+        QTest::addColumn<bool>("dualLayer");
+        QTest::addColumn<QString>("size");
+        QTest::addColumn<QString>("sizeMB");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("startup");
+        QTest::newRow("dvd") << "DVD 4292608KB \"SAMPLE GAME\" \"SLUS_000.00\"" << true << true
+                             << false << "4.09GB"
+                             << "4192"
+                             << "SAMPLE GAME"
+                             << "SLUS_000.00";
+        QTest::newRow("dual layer")
+            << "dual-layer DVD 4292608KB \"SAMPLE GAME\" \"SLUS_000.00\"\r\n"
+            << true << true << true << "4.09GB"
+            << "4192"
+            << "SAMPLE GAME"
+            << "SLUS_000.00";
+        QTest::newRow("cd with a fraction of a megabyte")
+            << "CD 4403712.5KB \"A\" \"SLPS_1\"" << true << false << false << "4.20GB"
+            << "4300.50048828125"
+            << "A"
+            << "SLPS_1";
+        QTest::newRow("unquoted fields and a line break") << "CD 12288KB NAME SLUS_1.2\r\n"
+                                                          << true << false << false << "0.01GB"
+                                                          << "12"
+                                                          << "NAME"
+                                                          << "SLUS_1.2";
+        QTest::newRow("empty name")
+            << "CD 12288KB \"\" \"SLUS_1.2\"" << true << false << false << "0.01GB"
+            << "12"
+            << ""
+            << "SLUS_1.2";
+        QTest::newRow("fields missing") << "DVD" << true << true << false << "0.00GB"
+                                        << "0"
+                                        << ""
+                                        << "";
+        QTest::newRow("unterminated quote")
+            << "DVD 1KB \"OPEN NAME" << true << true << false << "0.00GB"
+            << "0.0009765625"
+            << "OPEN NAME"
+            << "";
+        QTest::newRow("short size field")
+            << "DVD K \"N\" \"S\"" << true << true << false << "0.00GB"
+            << "0"
+            << "N"
+            << "S";
+        QTest::newRow("dual layer alone") << "dual-layer" << false << false << true << ""
+                                          << ""
+                                          << ""
+                                          << "";
+        QTest::newRow("other text") << "hdd1: error" << false << false << false << ""
+                                    << ""
+                                    << ""
+                                    << "";
+    }
+    void discInfo() {
+        QFETCH(QString, text);
+        QFETCH(bool, recognised);
+        QFETCH(bool, dvd);
+        QFETCH(bool, dualLayer);
+        QFETCH(QString, size);
+        QFETCH(QString, sizeMB);
+        QFETCH(QString, name);
+        QFETCH(QString, startup);
+        const DiscInfo info = ParseDiscInfo(text);
+        QCOMPARE(info.recognised, recognised);
+        QCOMPARE(info.isDvd, dvd);
+        QCOMPARE(info.dualLayer, dualLayer);
+        QCOMPARE(info.sizeText, size);
+        QCOMPARE(info.gameSizeMB, sizeMB);
+        QCOMPARE(info.name, name);
+        QCOMPARE(info.startup, startup);
+    }
+
+    void discFailures() {
+        QVERIFY(ParseDiscInfo(QStringLiteral("cd0: The device is not ready.")).deviceNotReady);
+        QVERIFY(
+            ParseDiscInfo(QStringLiteral("x.iso: not a Playstation CD-ROM/DVD-ROM.")).notPs2Disc);
+        QVERIFY(ParseDiscInfo(QStringLiteral("x.iso: bad ISOFS.")).notPs2Disc);
+        QVERIFY(!ParseDiscInfo(QStringLiteral("x.iso: bad ISOFS")).notPs2Disc);
+    }
+
+    void nameFromImagePath_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("windows path") << "C:\\games\\my game.iso"
+                                      << "my game";
+        QTest::newRow("linux path") << "/home/me/games/Sky Garden.iso"
+                                    << "Sky Garden";
+        QTest::newRow("no folder") << "a.bin"
+                                   << "a";
+        QTest::newRow("shorter than an extension") << "/x/abc"
+                                                   << "";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void nameFromImagePath() {
+        QFETCH(QString, path);
+        QFETCH(QString, name);
+        QCOMPARE(NameFromImagePath(path), name);
+    }
+
+    // ---- progress and results ---------------------------------------------------------------
+
+    void progress_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("percent");
+        QTest::addColumn<QString>("remaining"); // "-" when not given
+        QTest::addColumn<QString>("speed");     // "-" when not given
+        QTest::addColumn<bool>("complete");
+        QTest::newRow("full line") << "  50%, 3 min remaining, 5.20 MB/sec"
+                                   << "50"
+                                   << "3 min remaining"
+                                   << "Speed: 5.20 MB/sec" << false;
+        QTest::newRow("remaining time with a comma")
+            << " 42%, 1 min, 5 sec remaining, 3.20 MB/sec         "
+            << "42"
+            << "1 min, 5 sec remaining"
+            << "Speed: 3.20 MB/sec         " << false;
+        QTest::newRow("percentage only") << "  5%"
+                                         << "5"
+                                         << "-"
+                                         << "-" << false;
+        QTest::newRow("completion") << "100%"
+                                    << "100"
+                                    << "-"
+                                    << "-" << true;
+        QTest::newRow("100.0 does not complete") << "100.0%, 5.20 MB/sec"
+                                                 << "100.0"
+                                                 << "-"
+                                                 << "Speed: 5.20 MB/sec" << false;
+        QTest::newRow("line break left at the start") << "\n 100%"
+                                                      << "100"
+                                                      << "-"
+                                                      << "-" << true;
+        QTest::newRow("remaining without a speed") << "10%, 3 min remaining"
+                                                   << "10"
+                                                   << "-"
+                                                   << "-" << false;
+        QTest::newRow("remaining with commas out of order") << "10% remaining MB/sec, x"
+                                                            << "10"
+                                                            << "-"
+                                                            << "Speed: x" << false;
+        QTest::newRow("percent sign first") << "%"
+                                            << ""
+                                            << "-"
+                                            << "-" << false;
+    }
+    void progress() {
+        QFETCH(QString, text);
+        QFETCH(QString, percent);
+        QFETCH(QString, remaining);
+        QFETCH(QString, speed);
+        QFETCH(bool, complete);
+        const ProgressText p = ParseProgress(text);
+        QCOMPARE(p.kind, ProgressText::Kind::Progress);
+        QCOMPARE(p.percent, percent);
+        QCOMPARE(p.remaining.value_or(QStringLiteral("-")), remaining);
+        QCOMPARE(p.speed.value_or(QStringLiteral("-")), speed);
+        QCOMPARE(p.complete, complete);
+    }
+
+    void results_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("interrupted") << "Interrupted.\r\n"
+                                     << "Aborted";
+        QTest::newRow("unsupported") << "Input or output is unsupported."
+                                     << "Error (Input or output is unsupported)";
+        QTest::newRow("file exists") << "/tmp/a.iso: The file exists.\r\n"
+                                     << "Error (File already exists)";
+        QTest::newRow("no free space") << "hdd1: not enough free space."
+                                       << "Error (Insufficient disk space)";
+        QTest::newRow("disk full") << "There is not enough space on the disk."
+                                   << "Error (Insufficient disk space)";
+        QTest::newRow("parameter") << "The parameter is incorrect."
+                                   << "Error (The parameter is incorrect)";
+        QTest::newRow("first match wins") << "Interrupted. The parameter is incorrect."
+                                          << "Aborted";
+        QTest::newRow("SPTI word") << "SPTI error: 0x1234 further words"
+                                   << "SPTI Error (0x1234)";
+        QTest::newRow("SPTI without a blank after the word") << "SPTI error: 0x1234\r\n"
+                                                             << "SPTI Error (0x1234)";
+        QTest::newRow("SPTI short") << "SPTI error:"
+                                    << "SPTI Error ()";
+        QTest::newRow("case matters") << "interrupted."
+                                      << "Error (interrupted.)";
+        QTest::newRow("anything else") << "hdd9: no such device.\r\n"
+                                       << "Error (hdd9: no such device.)";
+    }
+    void results() {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        const ProgressText p = ParseProgress(text);
+        QCOMPARE(p.kind, ProgressText::Kind::Result);
+        QCOMPARE(p.result, result);
+    }
+
+    void emptyTexts() {
+        QCOMPARE(ParseProgress(QString()).kind, ProgressText::Kind::Empty);
+        // A line break alone is what is left of a line the chunk before ended; not a result.
+        QCOMPARE(ParseProgress(QStringLiteral("\r\n")).kind, ProgressText::Kind::Empty);
+    }
+
+    void lostConnection_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("reset") << "An existing connection was forcibly closed by the remote host."
+                               << true;
+        QTest::newRow("refused") << "No connection could be made because the target machine "
+                                    "actively refused it."
+                                 << true;
+        QTest::newRow("refused without the full stop")
+            << "No connection could be made because the target machine actively refused it"
+            << false;
+        QTest::newRow("progress") << " 50%, 5.20 MB/sec" << false;
+    }
+    void lostConnection() {
+        QFETCH(QString, text);
+        QFETCH(bool, lost);
+        QCOMPARE(IsLostConnection(text), lost);
+    }
+
+    void furtherPieces_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("pieces");
+        QTest::newRow("three lines") << " 10%\r 11%\r 12%" << QStringList{" 11%", " 12%"};
+        QTest::newRow("trailing CR") << " 10%\r 11%\r" << QStringList{" 11%"};
+        QTest::newRow("CR LF between lines") << " 10%\r\n 11%\r\n" << QStringList{" 11%"};
+        QTest::newRow("one line") << " 10%" << QStringList{};
+        QTest::newRow("break first") << "\r 10%" << QStringList{" 10%"};
+    }
+    void furtherPieces() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, pieces);
+        QCOMPARE(FurtherProgressPieces(text), pieces);
+    }
+
+    void overall_data() {
+        QTest::addColumn<double>("current");
+        QTest::addColumn<int>("jobs");
+        QTest::addColumn<int>("job");
+        QTest::addColumn<double>("overall");
+        QTest::newRow("second of three at 50") << 50.0 << 3 << 2 << 49.0;
+        QTest::newRow("last of three done") << 100.0 << 3 << 3 << 100.0;
+        QTest::newRow("first of two") << 30.0 << 2 << 1 << 15.0;
+        QTest::newRow("no row") << 50.0 << 3 << 0 << -17.0;
+        QTest::newRow("no jobs") << 50.0 << 0 << 1 << 0.0;
+    }
+    void overall() {
+        QFETCH(double, current);
+        QFETCH(int, jobs);
+        QFETCH(int, job);
+        QFETCH(double, overall);
+        QCOMPARE(OverallPercent(current, jobs, job), overall);
+    }
+
+    void tipsAndCaptions() {
+        QCOMPARE(
+            ProgressTip("50", "49", 2, 3, "Speed: 5.20 MB/sec"),
+            QStringLiteral("Current: 50%\r\nOverall: 49%\r\nJob 2 of 3\r\nSpeed: 5.20 MB/sec"));
+        QCOMPARE(SingleJobTip("50", "Speed: 5.20 MB/sec"),
+                 QStringLiteral("50%\r\nSpeed: 5.20 MB/sec"));
+        QCOMPARE(MinimizedCaption("50", "49", 2, 3), QStringLiteral("50% - 49% - Job 2 / 3"));
+        QCOMPARE(SingleJobMinimizedCaption("50", "Speed: 5.20 MB/sec"),
+                 QStringLiteral("50% Complete [5.20 MB/sec"));
+    }
+
+    // ---- the stand-in tool's own output -----------------------------------------------------
+
+    void standInOutput() {
+        const QString tool = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
+        if (!QFileInfo::exists(tool))
+            QSKIP("the stand-in tool is not built");
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        auto run = [&](const QStringList& arguments) {
+            QProcess process;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("HDL_DUMP_SIM_HOME"), home.filePath(QStringLiteral("state")));
+            env.insert(QStringLiteral("HOME"), home.path());
+            process.setProcessEnvironment(env);
+            process.setProcessChannelMode(QProcess::MergedChannels);
+            process.start(tool, arguments);
+            if (!process.waitForFinished(20000))
+                return QString();
+            return QString::fromLocal8Bit(process.readAll());
+        };
+        run({QStringLiteral("sim_demo")});
+
+        const QueryListing query = ParseQueryListing(run({QStringLiteral("query")}));
+        QCOMPARE(query.ps2Disks, (QStringList{"hdd1:  [40.0 GB]", "hdd2:  [80.0 GB]"}));
+        QCOMPARE(query.allDisks.size(), 3);
+        QVERIFY(query.allDisks[2].endsWith(QStringLiteral(" - Unknown Format")));
+        QCOMPARE(query.opticalDrives.size(), 1);
+        QVERIFY(query.opticalDrives[0].startsWith(QStringLiteral("cd0:  [")));
+        QCOMPARE(query.opticalDriveNames, QStringLiteral("d:,0,"));
+
+        const TocListing toc =
+            ParseTocListing(run({QStringLiteral("hdl_toc"), QStringLiteral("hdd1:")}));
+        QCOMPARE(toc.outcome, TocListing::Outcome::Listing);
+        QCOMPARE(toc.games.size(), 3);
+        QStringList names;
+        for (const GameRow& game : toc.games)
+            names << game.name;
+        QVERIFY(names.contains(QStringLiteral("Crystal Harbor Legends")));
+        for (const GameRow& game : toc.games) {
+            if (game.name == QStringLiteral("Crystal Harbor Legends")) {
+                QCOMPARE(game.sizeText, QStringLiteral("4.27GB"));
+                QCOMPARE(game.type, QStringLiteral("DVD"));
+            }
+            if (game.name == QStringLiteral("Moonlight Tactics"))
+                QCOMPARE(game.flags, QStringLiteral("1+3"));
+        }
+        QCOMPARE(toc.spaceLines.size(), 1);
+        QCOMPARE(toc.spaceLines[0].totalMB, 40960.0);
+
+        QCOMPARE(ParseTocListing(run({QStringLiteral("hdl_toc"), QStringLiteral("hdd3:")})).outcome,
+                 TocListing::Outcome::NotPs2Hdd);
+
+        const DiscInfo disc =
+            ParseDiscInfo(run({QStringLiteral("cdvd_info2"), QStringLiteral("cd0:")}));
+        QVERIFY(disc.recognised);
+        QVERIFY(disc.isDvd);
+        QCOMPARE(disc.name, QStringLiteral("SKY GARDEN"));
+        QVERIFY(!disc.startup.isEmpty());
+        QVERIFY(ParseDiscInfo(run({QStringLiteral("cdvd_info2"), QStringLiteral("cd1:")}))
+                    .deviceNotReady);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParsers)
+#include "tst_parsers.moc"

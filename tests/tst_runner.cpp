@@ -1,0 +1,254 @@
+#include "support/FakeTool.h"
+#include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+// A command line that runs the fake tool with the given instructions.
+QString script(const QStringList& instructions) {
+    QString line = QuoteArg(FakeToolFolder::Program()) + QStringLiteral(" --script");
+    for (const QString& instruction : instructions)
+        line += QStringLiteral(" \"") + instruction + u'"';
+    return line;
+}
+
+// Records what a runner reports, in order.
+struct Recorder {
+    explicit Recorder(cStdIO& runner) {
+        QObject::connect(&runner, &cStdIO::GotData, [this](const QString& chunk) {
+            chunks << chunk;
+            events << QStringLiteral("data");
+        });
+        QObject::connect(&runner, &cStdIO::Complete, [this, &runner] {
+            events << (runner.Ready() ? QStringLiteral("complete ready")
+                                      : QStringLiteral("complete busy"));
+        });
+        QObject::connect(&runner, &cStdIO::Error, [this](int number, const QString& text) {
+            errors << qMakePair(number, text);
+            events << QStringLiteral("error %1").arg(number);
+        });
+    }
+    QStringList chunks;
+    QStringList events;
+    QList<QPair<int, QString>> errors;
+};
+
+} // namespace
+
+class TestRunner : public QObject {
+    Q_OBJECT
+private slots:
+    void splitCommandLine_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("single blanks") << "tool query hdd1:" << QStringList{"tool", "query", "hdd1:"};
+        QTest::newRow("consecutive and outer blanks")
+            << "  tool   query \t hdd1:  " << QStringList{"tool", "query", "hdd1:"};
+        QTest::newRow("quoted run with blanks")
+            << "tool inject_dvd hdd1: \"My Game\" \"/media/my disc.iso\""
+            << QStringList{"tool", "inject_dvd", "hdd1:", "My Game", "/media/my disc.iso"};
+        QTest::newRow("empty quotes are an empty argument")
+            << "tool a \"\" b \"\"" << QStringList{"tool", "a", "", "b", ""};
+        QTest::newRow("quotes inside a word join it")
+            << "tool pre\"fix and\"post x" << QStringList{"tool", "prefix andpost", "x"};
+        QTest::newRow("adjacent quoted runs are one argument")
+            << "\"a b\"\"c d\"" << QStringList{"a bc d"};
+        QTest::newRow("open quote runs to the end") << "tool \"open  end" << QStringList{"tool", "open  end"};
+        QTest::newRow("backslashes are plain characters")
+            << "tool C:\\dir\\ \"x\\\"y" << QStringList{"tool", "C:\\dir\\", "x\\y"};
+        QTest::newRow("only blanks") << "   " << QStringList{};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void splitCommandLine() {
+        QFETCH(QString, line);
+        QFETCH(QStringList, arguments);
+        QCOMPARE(SplitCommandLine(line), arguments);
+    }
+
+    void quoteArg_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("quoted");
+        QTest::newRow("no blank stays bare") << "/home/u/game.iso" << "/home/u/game.iso";
+        QTest::newRow("device name") << "hdd1:" << "hdd1:";
+        QTest::newRow("blank") << "My Game" << "\"My Game\"";
+        QTest::newRow("leading and trailing blank") << " x " << "\" x \"";
+        QTest::newRow("tab counts as a blank") << "a\tb" << "\"a\tb\"";
+        QTest::newRow("empty stays empty") << "" << "";
+        QTest::newRow("inner quote is not escaped") << "a \"b" << "\"a \"b\"";
+    }
+    void quoteArg() {
+        QFETCH(QString, text);
+        QFETCH(QString, quoted);
+        QCOMPARE(QuoteArg(text), quoted);
+    }
+
+    void quotedArgumentSurvivesSplitting() {
+        const QString name = QStringLiteral("Game  With  Blanks");
+        const QStringList args = SplitCommandLine(QStringLiteral("tool x ") + QuoteArg(name));
+        QCOMPARE(args, (QStringList{"tool", "x", name}));
+    }
+
+    void appDirAndToolPath_data() {
+        QTest::addColumn<QString>("dir");
+        QTest::addColumn<QString>("appDir");
+        QTest::newRow("folder") << "/opt/kestova" << "/opt/kestova/";
+        QTest::newRow("folder with slash") << "/opt/kestova/" << "/opt/kestova/";
+        QTest::newRow("root as it is") << "/" << "/";
+    }
+    void appDirAndToolPath() {
+        QFETCH(QString, dir);
+        QFETCH(QString, appDir);
+        SetAppDirForTesting(dir);
+        QCOMPARE(AppDir(), appDir);
+        QCOMPARE(ToolPath(), appDir + QStringLiteral("hdl_dump"));
+        SetAppDirForTesting(QString());
+        QCOMPARE(AppDir(), QCoreApplication::applicationDirPath() + u'/');
+    }
+
+    void toolCommandLineQuotesABlankPath() {
+        SetAppDirForTesting(QStringLiteral("/opt/my programs"));
+        QCOMPARE(ToolCommandLine(QStringLiteral("query")),
+                 QStringLiteral("\"/opt/my programs/hdl_dump\" query"));
+        SetAppDirForTesting(QString());
+    }
+
+    void fileExists() {
+        QTemporaryDir dir;
+        const QString base = dir.path() + u'/';
+        QFile(base + QStringLiteral("file")).open(QIODevice::WriteOnly);
+        QFile(base + QStringLiteral(".hidden")).open(QIODevice::WriteOnly);
+        QDir(base).mkdir(QStringLiteral("folder"));
+        QFile::link(base + QStringLiteral("file"), base + QStringLiteral("link"));
+        QFile::link(base + QStringLiteral("gone"), base + QStringLiteral("dangling"));
+        QVERIFY(FileExists(base + QStringLiteral("file")));
+        QVERIFY(FileExists(base + QStringLiteral(".hidden"))); // the tool's own files are dotfiles
+        QVERIFY(FileExists(base + QStringLiteral("link")));
+        QVERIFY(!FileExists(base + QStringLiteral("folder")));
+        QVERIFY(!FileExists(base + QStringLiteral("dangling")));
+        QVERIFY(!FileExists(base + QStringLiteral("missing")));
+        QVERIFY(!FileExists(QString()));
+        QVERIFY(!FileExists(QStringLiteral("/dev/null")));
+    }
+
+    void longOutputArrivesInSeveralChunks() {
+        cStdIO runner;
+        Recorder rec(runner);
+        const QString output = runner.ExecuteCommand(script({"bytes:300000", "print:tail"}));
+        QCOMPARE(output.size(), 300000 + 4);
+        QVERIFY(output.endsWith(QStringLiteral("tail")));
+        QVERIFY2(rec.chunks.size() >= 2, qPrintable(QString::number(rec.chunks.size())));
+        QCOMPARE(rec.chunks.join(QString()), output);
+        QVERIFY(rec.errors.isEmpty());
+    }
+
+    void characterSplitAcrossReadsArrivesWhole() {
+        cStdIO runner;
+        Recorder rec(runner);
+        // "é" is C3 A9 in UTF-8; the tool writes the first byte, waits, then the second.
+        const QString output =
+            runner.ExecuteCommand(script({"print:caf\\xc3", "sleep:300", "print:\\xa9!\\n"}));
+        QCOMPARE(output, QString::fromUtf8("café!\n"));
+        QCOMPARE(rec.chunks.join(QString()), output);
+        for (const QString& chunk : rec.chunks)
+            QVERIFY(!chunk.contains(QChar::ReplacementCharacter));
+    }
+
+    void eventsComeInOrder() {
+        cStdIO runner;
+        Recorder rec(runner);
+        const QString output =
+            runner.ExecuteCommand(script({"print:one\\n", "sleep:100", "print:two\\n"}));
+        QCOMPARE(output, QStringLiteral("one\ntwo\n"));
+        QCOMPARE(rec.events, (QStringList{"data", "data", "complete ready"}));
+        QVERIFY(runner.Ready());
+    }
+
+    void outputJustBeforeExitIsDelivered() {
+        cStdIO runner;
+        const QString output = runner.ExecuteCommand(script({"print:last words", "exit:3"}));
+        QCOMPARE(output, QStringLiteral("last words"));
+    }
+
+    void refusalsWhileRunningLeaveTheCommandAlone() {
+        cStdIO runner;
+        Recorder rec(runner);
+        const QString running = script({"print:first\\n", "sleep:200", "print:second\\n"});
+        QString nestedResult = QStringLiteral("unset");
+        bool readyInside = true;
+        connect(&runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+            if (!chunk.startsWith(QStringLiteral("first")))
+                return;
+            readyInside = runner.Ready();
+            nestedResult = runner.ExecuteCommand(script({"print:intruder"}));
+            runner.setCommandLine(QStringLiteral("/bin/false"));
+        });
+        const QString output = runner.ExecuteCommand(running);
+        QCOMPARE(output, QStringLiteral("first\nsecond\n"));
+        QVERIFY(!readyInside);
+        QCOMPARE(nestedResult, QString());
+        QCOMPARE(rec.errors,
+                 (QList<QPair<int, QString>>{{400, "Not ready to process another command."},
+                                             {402, "Not ready to change settings."}}));
+        QCOMPARE(runner.CommandLine(), running);
+        QCOMPARE(rec.events.last(), QStringLiteral("complete ready"));
+    }
+
+    void missingProgramFailsToStart() {
+        cStdIO runner;
+        Recorder rec(runner);
+        const QString output = runner.ExecuteCommand(QStringLiteral("/nonexistent/hdl_dump query"));
+        QCOMPARE(output, QString());
+        QCOMPARE(rec.errors, (QList<QPair<int, QString>>{{406, "CreateProcess failed."}}));
+        QCOMPARE(rec.events, QStringList{"error 406"}); // no data, no Complete
+        QVERIFY(runner.Ready());
+        // The runner is usable again at once.
+        QCOMPARE(runner.ExecuteCommand(script({"print:ok"})), QStringLiteral("ok"));
+    }
+
+    void emptyCommandLines() {
+        cStdIO runner;
+        Recorder rec(runner);
+        QCOMPARE(runner.ExecuteCommand(QString()), QString());
+        QCOMPARE(rec.errors, (QList<QPair<int, QString>>{{401, "Command Line empty."}}));
+        QVERIFY(runner.Ready());
+
+        // With a stored command line an empty argument runs the stored one.
+        runner.setCommandLine(script({"print:stored"}));
+        QCOMPARE(runner.ExecuteCommand(QString()), QStringLiteral("stored"));
+
+        // A command line of blanks names no program.
+        rec.errors.clear();
+        QCOMPARE(runner.ExecuteCommand(QStringLiteral("   ")), QString());
+        QCOMPARE(rec.errors.value(0).first, 406);
+        QVERIFY(runner.Ready());
+    }
+
+    void standardInputStaysOpen() {
+        cStdIO runner;
+        QCOMPARE(runner.ExecuteCommand(script({"stdin"})), QStringLiteral("stdin open\n"));
+    }
+
+    void interruptStopsTheToolAndItsLastWordsAreRead() {
+        cStdIO runner;
+        runner.Interrupt(); // nothing runs: nothing happens
+        connect(&runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+            if (chunk.contains(QStringLiteral("started")))
+                runner.Interrupt();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const QString output = runner.ExecuteCommand(
+            script({"sigint:stopped\\n", "print:started\\n", "sleep:20000", "print:not reached"}));
+        QCOMPARE(output, QStringLiteral("started\nstopped\n"));
+        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY(runner.Ready());
+        QCOMPARE(runner.RunningProcessId(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRunner)
+#include "tst_runner.moc"

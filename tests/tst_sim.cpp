@@ -1,0 +1,578 @@
+// The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
+// and that what it stores survives installs, extracts, stops and switched-off consoles.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/stat.h>
+
+namespace {
+
+struct Run {
+    QByteArray out;
+    int code = -1;
+};
+
+} // namespace
+
+class TestSim : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> dir_;
+
+    QString statePath() const { return dir_->filePath(QStringLiteral("state")); }
+    QString homePath() const { return dir_->filePath(QStringLiteral("home")); }
+    QString file(const QString& name) const { return dir_->filePath(name); }
+
+    QProcessEnvironment env() const {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("HDL_DUMP_SIM_HOME"), statePath());
+        e.insert(QStringLiteral("HOME"), homePath());
+        return e;
+    }
+
+    void start(QProcess& p, const QStringList& args) const {
+        p.setProcessEnvironment(env());
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.setWorkingDirectory(dir_->path());
+        p.start(QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump"), args);
+    }
+
+    Run run(const QStringList& args) const {
+        QProcess p;
+        start(p, args);
+        if (!p.waitForFinished(60000))
+            p.kill();
+        p.waitForFinished();
+        Run r;
+        r.out = p.readAll();
+        r.code = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return r;
+    }
+
+    // Runs a verb that must succeed silently (the stand-in's set-up verbs and the quiet verbs).
+    void ok(const QStringList& args) const {
+        const Run r = run(args);
+        QVERIFY2(r.code == 0 && r.out.isEmpty(),
+                 qPrintable(args.join(' ') + " -> " + QString::number(r.code) + " " + r.out));
+    }
+
+    QByteArray toc(const QString& device) const { return run({"hdl_toc", device}).out; }
+
+    // Everything a device holds, for checking that a refused command changed nothing.
+    QByteArray snapshot() const {
+        QByteArray all = run({"query"}).out;
+        for (const char* d : {"hdd0:", "hdd1:", "127.0.0.2"})
+            all += toc(QString::fromLatin1(d));
+        return all;
+    }
+
+    QString makeImage(const QString& name, const QString& kind, const QString& volume,
+                      const QString& startup, int megabytes) const {
+        const QString path = file(name);
+        const Run r =
+            run({"sim_make_image", path, kind, volume, startup, QString::number(megabytes)});
+        [&] { QVERIFY2(r.code == 0, r.out.constData()); }();
+        return path;
+    }
+
+    static QByteArray readFile(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // A small set: an 8 GB PS2 disk with two games, an unformatted disk, a console, two drives.
+    void buildSmallSet() {
+        ok({"sim_add_disk", "hdd0:", "8192", "formatted"});
+        ok({"sim_add_disk", "hdd1:", "74.5", "unformatted"});
+        ok({"sim_console", "127.0.0.2", "on", "1024"});
+        ok({"sim_add_game", "hdd0:", "Sample Game One", "dvd", "4480000", "SLUS_201.23"});
+        ok({"sim_add_game", "hdd0:", "Second", "cd", "2048", "SLUS_000.02", "+2"});
+        ok({"sim_optical", "cd0:", "d:", makeImage("disc.iso", "dvd", "DISC", "SLUS_213.57", 3)});
+        ok({"sim_optical", "cd1:", "e:", "none"});
+    }
+
+private slots:
+    void init() {
+        dir_ = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir_->isValid());
+        QVERIFY(QDir().mkpath(homePath()));
+    }
+
+    void queryListsDisksAndDrivesExactly() {
+        ok({"sim_add_disk", "hdd1:", "40960", "formatted"});
+        ok({"sim_add_disk", "hdd3:", "76288", "unformatted"});
+        ok({"sim_add_disk", "hdd0:", "750", "formatted"});
+        ok({"sim_optical", "cd0:", "d:", makeImage("disc.iso", "dvd", "DISC", "SLUS_213.57", 3)});
+        ok({"sim_optical", "cd1:", "e:", "none"});
+        ok({"sim_console", "127.0.0.2", "on"}); // consoles are not local drives
+        const Run r = run({"query"});
+        QCOMPARE(r.code, 0);
+        QCOMPARE(r.out, QByteArray("Hard drives:\r\n"
+                                   "\thdd0: 750 MB, formatted Playstation 2 HDD\r\n"
+                                   "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
+                                   "\thdd3: 76288 MB\r\n"
+                                   "\r\n"
+                                   "Optical drives:\r\n"
+                                   "\tcd0: 3 MB\r\n"
+                                   "\tcd1:\r\n"
+                                   "\r\n"
+                                   "Optical drives via SPTI:\r\n"
+                                   "\td: 3 MB\r\n"
+                                   "\te:\r\n"));
+    }
+
+    void tocUsesFixedColumns() {
+        ok({"sim_add_disk", "hdd1:", "40960", "formatted"});
+        ok({"sim_add_game", "hdd1:", "Crystal Harbor Legends", "dvd", "4480000", "SLUS_201.23"});
+        ok({"sim_add_game", "hdd1:", "Pixel Racer", "cd", "614400", "SLUS_200.45"});
+        ok({"sim_add_game", "hdd1:", "All Flags", "dvd", "1048576", "SLES_512.34",
+            "+1+2+3+4+5+6+7+8"});
+        const QByteArray out = toc("hdd1:");
+        QCOMPARE(out,
+                 QByteArray("type     size flags          startup       name\r\n"
+                            "DVD 4480000KB                SLUS_201.23   Crystal Harbor Legends\r\n"
+                            "CD   614400KB                SLUS_200.45   Pixel Racer\r\n"
+                            "DVD 1048576KB 1+2+3+4+5+6+7+8SLES_512.34   All Flags\r\n"
+                            "total 40960MB, used 6144MB, available 34816MB\r\n"));
+        // The columns the program reads: size 5-11, flags 15-29, startup 30-40, name from 44.
+        const QList<QByteArray> lines = out.split('\n');
+        const QByteArray line = lines.at(3).chopped(1);
+        QCOMPARE(line.mid(4, 7).trimmed(), QByteArray("1048576"));
+        QCOMPARE(line.mid(14, 15).trimmed(), QByteArray("1+2+3+4+5+6+7+8"));
+        QCOMPARE(line.mid(29, 11).trimmed(), QByteArray("SLES_512.34"));
+        QCOMPARE(line.mid(43), QByteArray("All Flags"));
+    }
+
+    void discInformation_data() {
+        QTest::addColumn<QStringList>("setup"); // sim_make_image arguments after the path
+        QTest::addColumn<QString>("argument");  // "@" stands for the image path
+        QTest::addColumn<QByteArray>("expected");
+        QTest::newRow("dvd image") << QStringList{"dvd", "SAMPLE GAME", "SLUS_000.00", "2"} << "@"
+                                   << QByteArray("DVD 2048KB \"SAMPLE GAME\" \"SLUS_000.00\"\r\n");
+        QTest::newRow("cd image") << QStringList{"cd", "RACER", "SCUS_971.13", "1"} << "@"
+                                  << QByteArray("CD 1024KB \"RACER\" \"SCUS_971.13\"\r\n");
+        QTest::newRow("dual-layer image")
+            << QStringList{"dvd9", "BIG", "SLES_533.33", "3"} << "@"
+            << QByteArray("dual-layer DVD 3072KB \"BIG\" \"SLES_533.33\"\r\n");
+        QTest::newRow("empty volume id") << QStringList{"dvd", "", "SLUS_111.11", "1"} << "@"
+                                         << QByteArray("DVD 1024KB \"\" \"SLUS_111.11\"\r\n");
+        QTest::newRow("name from the disc database")
+            << QStringList{"dvd", "VOLUME", "SLUS_999.99", "1"} << "@"
+            << QByteArray("DVD 1024KB \"Listed Name\" \"SLUS_999.99\"\r\n");
+        QTest::newRow("not a ps2 disc") << QStringList{"foreign", "PHOTOS", "", "1"} << "@"
+                                        << QByteArray("@: not a Playstation CD-ROM/DVD-ROM.\r\n");
+        QTest::newRow("drive with disc")
+            << QStringList{"dvd", "IN DRIVE", "SLUS_213.57", "1"}
+            << "cd0:" << QByteArray("DVD 1024KB \"IN DRIVE\" \"SLUS_213.57\"\r\n");
+        QTest::newRow("drive letter in capitals")
+            << QStringList{"dvd", "IN DRIVE", "SLUS_213.57", "1"}
+            << "D:" << QByteArray("DVD 1024KB \"IN DRIVE\" \"SLUS_213.57\"\r\n");
+        QTest::newRow("drive without disc") << QStringList{"dvd", "X", "SLUS_213.57", "1"}
+                                            << "cd1:" << QByteArray("The device is not ready.\r\n");
+        QTest::newRow("letter of a drive without disc")
+            << QStringList{"dvd", "X", "SLUS_213.57", "1"}
+            << "e:" << QByteArray("The device is not ready.\r\n");
+    }
+    void discInformation() {
+        QFETCH(QStringList, setup);
+        QFETCH(QString, argument);
+        QFETCH(QByteArray, expected);
+        const QString image = file("game image.iso");
+        const Run made = run(QStringList{"sim_make_image", image} + setup);
+        QCOMPARE(made.code, 0);
+        ok({"sim_optical", "cd0:", "d:", image});
+        ok({"sim_optical", "cd1:", "e:", "none"});
+        QFile db(homePath() + "/.hdl_dump.list");
+        QVERIFY(db.open(QIODevice::WriteOnly));
+        db.write("SLUS_999.99;Listed Name\r\n");
+        db.close();
+        const Run r = run({"cdvd_info2", argument == "@" ? image : argument});
+        QCOMPARE(r.out, QByteArray(expected).replace("@", image.toUtf8()));
+        QCOMPARE(r.code == 0, expected.startsWith("DVD") || expected.startsWith("CD") ||
+                                  expected.startsWith("dual"));
+    }
+
+    void damagedImagesAreBadIsofs_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("random bytes") << QByteArray(100000, 'x');
+        QTest::newRow("too short") << QByteArray(100, '\0');
+        QTest::newRow("empty file") << QByteArray();
+        QByteArray pvdOnly(40 * 2048, '\0');
+        pvdOnly[16 * 2048] = 1;
+        pvdOnly.replace(16 * 2048 + 1, 5, "CD001");
+        // a root folder beyond the end of the file
+        pvdOnly[16 * 2048 + 156] = 34;
+        pvdOnly[16 * 2048 + 158 + 3] = 0x7f;
+        pvdOnly[16 * 2048 + 166] = 1;
+        QTest::newRow("root outside the file") << pvdOnly;
+    }
+    void damagedImagesAreBadIsofs() {
+        QFETCH(QByteArray, content);
+        QFile f(file("bad.iso"));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        const Run r = run({"cdvd_info2", f.fileName()});
+        QCOMPARE(r.out, f.fileName().toUtf8() + ": bad ISOFS.\r\n");
+        QVERIFY(r.code != 0);
+    }
+
+    void failuresPrintTheToolsTexts_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray noConsole =
+            "A connection attempt failed because the connected party did not properly respond "
+            "after a period of time, or established connection failed because connected host "
+            "has failed to respond.\r\n";
+        QTest::newRow("toc of an unknown console")
+            << QStringList{"hdl_toc", "127.0.0.9"} << noConsole;
+        QTest::newRow("toc of a console switched off")
+            << QStringList{"hdl_toc", "127.0.0.3"} << noConsole;
+        QTest::newRow("poweroff of an unknown console")
+            << QStringList{"poweroff", "127.0.0.9"} << noConsole;
+        QTest::newRow("toc of an unformatted disk")
+            << QStringList{"hdl_toc", "hdd1:"} << QByteArray("hdd1: not a PlayStation 2 HDD.\r\n");
+        QTest::newRow("name taken")
+            << QStringList{"inject_dvd", "hdd0:", "Sample Game One", "cd0:"}
+            << QByteArray(
+                   "hdd0: partition with such name already exists: \"Sample Game One\".\r\n");
+        QTest::newRow("disk full")
+            << QStringList{"inject_dvd", "127.0.0.2", "Big", "Sample Game One@hdd0:"}
+            << QByteArray("127.0.0.2: not enough free space.\r\n");
+        QTest::newRow("source drive empty") << QStringList{"inject_cd", "hdd0:", "X", "e:"}
+                                            << QByteArray("The device is not ready.\r\n");
+        QTest::newRow("dump of an empty drive")
+            << QStringList{"dump", "cd1:", "out.iso"} << QByteArray("The device is not ready.\r\n");
+        QTest::newRow("extract of a missing game")
+            << QStringList{"extract", "hdd0:", "Nope", "out.iso"}
+            << QByteArray("hdd0: no such partition: \"Nope\".\r\n");
+        QTest::newRow("extract over an existing file")
+            << QStringList{"extract", "hdd0:", "Sample Game One", "existing.iso"}
+            << QByteArray("existing.iso: The file exists.\r\n");
+        QTest::newRow("bad flags")
+            << QStringList{"inject_dvd", "hdd0:", "X", "cd0:", "SLUS_1", "+9"}
+            << QByteArray("+9: The parameter is incorrect.\r\n");
+        QTest::newRow("missing image file")
+            << QStringList{"inject_dvd", "hdd0:", "X", "nothing.iso"}
+            << QByteArray("nothing.iso: No such file or directory.\r\n");
+        QTest::newRow("rename onto a taken name")
+            << QStringList{"modify", "hdd0:", "Second", "Sample Game One"}
+            << QByteArray(
+                   "hdd0: partition with such name already exists: \"Sample Game One\".\r\n");
+    }
+    void failuresPrintTheToolsTexts() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, expected);
+        buildSmallSet();
+        ok({"sim_console", "127.0.0.3", "off"});
+        QFile existing(file("existing.iso"));
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("keep me");
+        existing.close();
+        const QByteArray before = snapshot();
+        const Run r = run(args);
+        QCOMPARE(r.out, expected);
+        QCOMPARE(r.code != 0, !expected.isEmpty());
+        QCOMPARE(snapshot(), before);
+        QCOMPARE(readFile(existing.fileName()), QByteArray("keep me"));
+        QVERIFY(!QFile::exists(file("out.iso")));
+    }
+
+    void oddArguments_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("usage"); // a usage text and exit code 100
+        QTest::newRow("nothing") << QStringList{} << true;
+        QTest::newRow("unknown verb") << QStringList{"format_everything"} << true;
+        QTest::newRow("verb in capitals") << QStringList{"QUERY"} << true;
+        QTest::newRow("query with an argument") << QStringList{"query", "hdd0:"} << true;
+        QTest::newRow("toc without device") << QStringList{"hdl_toc"} << true;
+        QTest::newRow("inject missing source") << QStringList{"inject_dvd", "hdd0:", "X"} << true;
+        QTest::newRow("inject with too many")
+            << QStringList{"inject_dvd", "hdd0:", "X", "cd0:", "S", "+1", "more"} << true;
+        QTest::newRow("delete without name") << QStringList{"delete", "hdd0:"} << true;
+        QTest::newRow("device number too big") << QStringList{"hdl_toc", "hdd10:"} << false;
+        QTest::newRow("device without colon") << QStringList{"hdl_toc", "hdd0"} << false;
+        QTest::newRow("empty device") << QStringList{"hdl_toc", ""} << false;
+        QTest::newRow("address out of range") << QStringList{"hdl_toc", "127.0.0.256"} << false;
+        QTest::newRow("address zero") << QStringList{"hdl_toc", "0.0.0.0"} << false;
+        QTest::newRow("path as device") << QStringList{"delete", "../../etc", "x"} << false;
+        QTest::newRow("optical drive as target")
+            << QStringList{"inject_dvd", "cd0:", "X", "cd0:"} << false;
+        QTest::newRow("empty name") << QStringList{"inject_dvd", "hdd0:", "", "cd0:"} << false;
+        QTest::newRow("blank name") << QStringList{"inject_dvd", "hdd0:", "   ", "cd0:"} << false;
+        QTest::newRow("name with a line break")
+            << QStringList{"inject_dvd", "hdd0:", "A\nB", "cd0:"} << false;
+        QTest::newRow("very long name")
+            << QStringList{"inject_dvd", "hdd0:", QString(5000, 'n'), "cd0:"} << false;
+        QTest::newRow("empty source") << QStringList{"inject_dvd", "hdd0:", "X", ""} << false;
+        QTest::newRow("source at unknown device")
+            << QStringList{"inject_dvd", "hdd0:", "X", "Game@hdd7:"} << false;
+        QTest::newRow("source folder") << QStringList{"inject_dvd", "hdd0:", "X", "."} << false;
+        QTest::newRow("source fifo") << QStringList{"inject_dvd", "hdd0:", "X", "fifo"} << false;
+        QTest::newRow("info of a fifo") << QStringList{"cdvd_info2", "fifo"} << false;
+        QTest::newRow("info of a device") << QStringList{"cdvd_info2", "/dev/zero"} << false;
+        QTest::newRow("restore from a fifo")
+            << QStringList{"restore_toc", "hdd0:", "fifo"} << false;
+        QTest::newRow("flags as words")
+            << QStringList{"inject_dvd", "hdd0:", "X", "cd0:", "S", "fast"} << false;
+        QTest::newRow("rename to empty")
+            << QStringList{"modify", "hdd0:", "Sample Game One", ""} << false;
+        QTest::newRow("extract to empty path")
+            << QStringList{"extract", "hdd0:", "Sample Game One", ""} << false;
+        QTest::newRow("extract into a missing folder")
+            << QStringList{"extract", "hdd0:", "Sample Game One", "no/such/folder/x.iso"} << false;
+        QTest::newRow("restore from a foreign file")
+            << QStringList{"restore_toc", "hdd0:", "disc.iso"} << false;
+        QTest::newRow("poweroff of a disk") << QStringList{"poweroff", "hdd0:"} << false;
+        QTest::newRow("initialize an optical drive") << QStringList{"initialize", "cd0:"} << false;
+    }
+    void oddArguments() {
+        QFETCH(QStringList, args);
+        QFETCH(bool, usage);
+        buildSmallSet();
+        QVERIFY(::mkfifo(QFile::encodeName(file("fifo")).constData(), 0600) == 0);
+        const QByteArray before = snapshot();
+        const Run r = run(args);
+        QVERIFY2(r.code > 0, r.out.constData()); // a normal exit, never a crash or a hang
+        if (usage) {
+            QCOMPARE(r.code, 100);
+            QVERIFY(r.out.startsWith("Usage: hdl_dump"));
+        } else {
+            QVERIFY(r.code > 100);
+            QCOMPARE(r.out.count('\n'), 1); // one line
+            QVERIFY(r.out.endsWith("\r\n"));
+        }
+        QCOMPARE(snapshot(), before);
+    }
+
+    void installAndExtractGiveTheSameBytes() {
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        ok({"sim_add_disk", "hdd2:", "1024", "formatted"});
+        const QString image = makeImage("my game.iso", "dvd", "MY GAME", "SLUS_123.45", 5);
+        const Run in = run({"inject_dvd", "hdd0:", "My Game", image});
+        QCOMPARE(in.code, 0);
+        QVERIFY(in.out.endsWith("100%\r"));
+        QCOMPARE(in.out.count("100%"), 1);
+        QCOMPARE(toc("hdd0:"), QByteArray("type     size flags          startup       name\r\n"
+                                          "DVD    5120KB                SLUS_123.45   My Game\r\n"
+                                          "total 1024MB, used 128MB, available 896MB\r\n"));
+
+        const Run again = run({"inject_dvd", "hdd0:", "My Game", image});
+        QCOMPARE(again.out,
+                 QByteArray("hdd0: partition with such name already exists: \"My Game\".\r\n"));
+        QVERIFY(again.code != 0);
+
+        const Run out = run({"extract", "hdd0:", "My Game", file("back.iso")});
+        QCOMPARE(out.code, 0);
+        QVERIFY(out.out.endsWith("100%\r"));
+        QCOMPARE(readFile(file("back.iso")), readFile(image));
+
+        // A copy between disks keeps the data, the startup file and the flags.
+        ok({"modify", "hdd0:", "My Game", "Renamed Game"});
+        QCOMPARE(run({"inject_cd", "hdd0:", "Flagged", image, "", "+3+1"}).code, 0);
+        QCOMPARE(run({"inject_cd", "hdd2:", "Flagged Copy", "Flagged@hdd0:"}).code, 0);
+        QVERIFY(
+            toc("hdd2:").contains("CD     5120KB 1+3            SLUS_123.45   Flagged Copy\r\n"));
+        QCOMPARE(run({"extract", "hdd2:", "Flagged Copy", file("copy.iso")}).code, 0);
+        QCOMPARE(readFile(file("copy.iso")), readFile(image));
+
+        ok({"delete", "hdd0:", "Renamed Game"});
+        ok({"delete", "hdd0:", "Flagged"});
+        QVERIFY(toc("hdd0:").endsWith("total 1024MB, used 0MB, available 1024MB\r\n"));
+    }
+
+    void spaceIsCountedInWholeBlocks() {
+        ok({"sim_add_disk", "hdd0:", "256", "formatted"});
+        ok({"sim_add_game", "hdd0:", "One", "cd", "131072", "SLUS_000.01"}); // 128 MB
+        ok({"sim_add_game", "hdd0:", "Two", "cd", "1", "SLUS_000.02"});      // still one block
+        QVERIFY(toc("hdd0:").endsWith("total 256MB, used 256MB, available 0MB\r\n"));
+        const Run r = run({"sim_add_game", "hdd0:", "Three", "cd", "1", "SLUS_000.03"});
+        QCOMPARE(r.out, QByteArray("hdd0: not enough free space.\r\n"));
+        ok({"delete", "hdd0:", "Two"});
+        ok({"sim_add_game", "hdd0:", "Three", "cd", "131072", "SLUS_000.03"});
+    }
+
+    void namesAreKeptAsTheListShowsThem() {
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
+        QCOMPARE(run({"inject_cd", "hdd0:", "  Spaced Game ", image}).code, 0);
+        QVERIFY(toc("hdd0:").contains("   Spaced Game\r\n"));
+        // What the game list shows finds the game again.
+        ok({"modify", "hdd0:", "Spaced Game", "Renamed "});
+        QVERIFY(toc("hdd0:").contains("   Renamed\r\n"));
+        ok({"delete", "hdd0:", "Renamed"});
+        QVERIFY(toc("hdd0:").endsWith("used 0MB, available 1024MB\r\n"));
+    }
+
+    void startupArgumentOverridesTheImage() {
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
+        QCOMPARE(run({"inject_cd", "hdd0:", "G", image, "SCES_000.01"}).code, 0);
+        QVERIFY(toc("hdd0:").contains("SCES_000.01   G\r\n"));
+        // A disc with nothing to boot needs a startup file from the caller.
+        const QString photos = makeImage("p.iso", "foreign", "P", "", 1);
+        const Run refused = run({"inject_cd", "hdd0:", "P", photos});
+        QCOMPARE(refused.out, photos.toUtf8() + ": not a Playstation CD-ROM/DVD-ROM.\r\n");
+        QCOMPARE(run({"inject_cd", "hdd0:", "P", photos, "SLUS_000.02"}).code, 0);
+    }
+
+    void progressLinesAndInterruptLeaveTheListAsItWas() {
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        ok({"sim_add_game", "hdd0:", "Already There", "cd", "1000", "SLUS_000.01"});
+        ok({"sim_rate", "1024"});
+        const QString image = makeImage("slow.iso", "dvd", "SLOW", "SLUS_123.45", 8);
+        const QByteArray before = toc("hdd0:");
+
+        QProcess p;
+        start(p, {"inject_dvd", "hdd0:", "Slow Game", image});
+        QVERIFY(p.waitForStarted());
+        QByteArray out;
+        QElapsedTimer clock;
+        clock.start();
+        while (!out.contains("remaining") && clock.elapsed() < 20000) {
+            p.waitForReadyRead(200);
+            out += p.readAll();
+        }
+        QVERIFY2(out.contains("remaining"), out.constData());
+        ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+        QVERIFY(p.waitForFinished(10000));
+        out += p.readAll();
+        QCOMPARE(p.exitCode(), 109);
+        QVERIFY2(out.endsWith("\rInterrupted.\r\n"), out.right(80).constData());
+
+        const QRegularExpression line(
+            QStringLiteral("^ {0,2}\\d{1,2}%(, (\\d+ sec|\\d+ min|\\d+ min, \\d+ sec) remaining, "
+                           "\\d+\\.\\d\\d MB/sec {9})?$"));
+        const QList<QByteArray> pieces =
+            out.chopped(QByteArray("\rInterrupted.\r\n").size()).split('\r');
+        QVERIFY(pieces.size() > 3);
+        for (const QByteArray& piece : pieces)
+            QVERIFY2(line.match(QString::fromLatin1(piece)).hasMatch(), piece.constData());
+
+        QCOMPARE(toc("hdd0:"), before);
+        const QStringList left =
+            QDir(statePath() + "/devices/hdd0/games")
+                .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        QCOMPARE(left.size(), 1); // the game that was there, nothing half-written
+    }
+
+    void terminateStopsWithoutMessage() {
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        ok({"sim_rate", "512"});
+        const QString image = makeImage("slow.iso", "dvd", "SLOW", "SLUS_123.45", 4);
+        const QByteArray before = toc("hdd0:");
+        QProcess p;
+        start(p, {"inject_dvd", "hdd0:", "Slow Game", image});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForReadyRead(10000));
+        ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 109);
+        QVERIFY(!p.readAll().contains("Interrupted."));
+        QCOMPARE(toc("hdd0:"), before);
+    }
+
+    void consoleSwitchedOffDuringTransfer() {
+        ok({"sim_console", "127.0.0.2", "on", "4096"});
+        ok({"sim_rate", "1024"});
+        const QString image = makeImage("slow.iso", "dvd", "SLOW", "SLUS_123.45", 8);
+        const QByteArray before = toc("127.0.0.2");
+        QProcess p;
+        start(p, {"inject_dvd", "127.0.0.2", "Slow Game", image});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(p.waitForReadyRead(10000));
+        ok({"sim_console", "127.0.0.2", "off"});
+        QVERIFY(p.waitForFinished(10000));
+        const QByteArray out = p.readAll();
+        QVERIFY(p.exitCode() != 0);
+        QVERIFY2(out.endsWith("An existing connection was forcibly closed by the remote host.\r\n"),
+                 out.right(100).constData());
+        ok({"sim_console", "127.0.0.2", "on"});
+        QCOMPARE(toc("127.0.0.2"), before);
+    }
+
+    void quietVerbsDoTheirJob() {
+        buildSmallSet();
+        ok({"backup_toc", "hdd0:", file("toc.bak")});
+        ok({"modify", "hdd0:", "Second", "Second Renamed"});
+        QVERIFY(toc("hdd0:").contains("Second Renamed"));
+        ok({"restore_toc", "hdd0:", file("toc.bak")});
+        QVERIFY(toc("hdd0:").contains("   Second\r\n"));
+        QVERIFY(!toc("hdd0:").contains("Renamed"));
+
+        ok({"initialize", "hdd1:"});
+        QCOMPARE(toc("hdd1:"), QByteArray("type     size flags          startup       name\r\n"
+                                          "total 75MB, used 0MB, available 75MB\r\n"));
+        QVERIFY(run({"query"}).out.contains("\thdd1: 75 MB, formatted Playstation 2 HDD\r\n"));
+
+        ok({"poweroff", "127.0.0.2"});
+        QVERIFY(toc("127.0.0.2").startsWith("A connection attempt failed"));
+        ok({"sim_console", "127.2", "on"}); // the classic dotted forms name the same console
+        QVERIFY(toc("127.0.0.2").startsWith("type"));
+    }
+
+    void dumpCopiesTheDisc() {
+        const QString image = makeImage("disc.iso", "dvd9", "DISC", "SLUS_213.57", 3);
+        ok({"sim_optical", "cd0:", "d:", image});
+        const Run r = run({"dump", "cd0:", file("dumped.iso")});
+        QCOMPARE(r.code, 0);
+        QVERIFY(r.out.endsWith("100%\r"));
+        QCOMPARE(readFile(file("dumped.iso")), readFile(image));
+    }
+
+    void demoIsCreatedOnceAndKeepsUserChanges() {
+        QCOMPARE(run({"sim_demo"}).code, 0);
+        QCOMPARE(run({"query"}).out, QByteArray("Hard drives:\r\n"
+                                                "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
+                                                "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
+                                                "\thdd3: 76288 MB\r\n"
+                                                "\r\n"
+                                                "Optical drives:\r\n"
+                                                "\tcd0: 24 MB\r\n"
+                                                "\tcd1:\r\n"
+                                                "\r\n"
+                                                "Optical drives via SPTI:\r\n"
+                                                "\td: 24 MB\r\n"
+                                                "\te:\r\n"));
+        QCOMPARE(toc("127.0.0.2").count("\r\n"), 4);
+        const QByteArray hdd1 = toc("hdd1:");
+        QVERIFY(hdd1.contains("Crystal Harbor Legends"));
+        QVERIFY(hdd1.contains("1+3"));
+        QVERIFY(QFile::exists(statePath() + "/images/grand-odyssey-dual-layer.iso"));
+
+        ok({"delete", "hdd1:", "Pixel Racer"});
+        const Run second = run({"sim_demo"});
+        QCOMPARE(second.code, 0);
+        QCOMPARE(second.out.count('\n'), 1);
+        QVERIFY(!toc("hdd1:").contains("Pixel Racer"));
+
+        QCOMPARE(run({"sim_demo", "--reset"}).code, 0);
+        QVERIFY(toc("hdd1:").contains("Pixel Racer"));
+    }
+
+    void writesTheConfigurationWithDefaults() {
+        QVERIFY(!QFile::exists(homePath() + "/.hdl_dump.conf"));
+        run({"query"});
+        const QByteArray conf = readFile(homePath() + "/.hdl_dump.conf");
+        QVERIFY(conf.contains("\"target_kbps\" = \"2300\"\n"));
+        QVERIFY(conf.contains("\"disc_database_file\" = \"" + homePath().toUtf8() +
+                              "/.hdl_dump.list\"\n"));
+        // A file the program wrote is read back and left as it is.
+        QFile f(homePath() + "/.hdl_dump.conf");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("\"auto_throttle\" = \"0\"\n\"target_kbps\" = \"5000\"\n\r\n");
+        f.close();
+        run({"query"});
+        QCOMPARE(readFile(f.fileName()),
+                 QByteArray("\"auto_throttle\" = \"0\"\n\"target_kbps\" = \"5000\"\n\r\n"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSim)
+#include "tst_sim.moc"
