@@ -151,8 +151,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     harness->reset(modes, run);
     const qsizetype cut = text.size() / 2;
-    harness->interpreter->ParseChunk(text.left(cut));
-    harness->interpreter->ParseChunk(text.mid(cut));
+    // Chunks as the output handler passes them on (not while a table of contents is read).
+    if (!harness->state.blnReadingTOC) {
+        harness->interpreter->ParseOutput(text.left(cut));
+        harness->interpreter->ParseOutput(text.mid(cut));
+    }
     harness->interpreter->ParseOutput(text);
     return 0;
 }

@@ -131,8 +131,7 @@ private slots:
         QVERIFY(bench.state.blnGotData);
         QCOMPARE(bench.folder.runCount(), 1);
         // The newest text is in view.
-        QCOMPARE(bench.txtOutput->textCursor().position(),
-                 bench.txtOutput->toPlainText().size());
+        QCOMPARE(bench.txtOutput->textCursor().position(), bench.txtOutput->toPlainText().size());
     }
 
     void tableOfContentsIsNotParsedChunkByChunk() {
@@ -148,12 +147,18 @@ private slots:
     void chunkDisplayText_data() {
         QTest::addColumn<QString>("chunk");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("closing CR LF dropped") << "10%\r\n" << "10%";
-        QTest::newRow("closing LF dropped") << "10%\n" << "10%";
-        QTest::newRow("lone CR kept") << "10%\r" << "10%\r";
-        QTest::newRow("only one break dropped") << "a\r\n\r\n" << "a\r\n";
-        QTest::newRow("inner breaks kept") << "a\r\nb" << "a\r\nb";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("closing CR LF dropped") << "10%\r\n"
+                                               << "10%";
+        QTest::newRow("closing LF dropped") << "10%\n"
+                                            << "10%";
+        QTest::newRow("lone CR kept") << "10%\r"
+                                      << "10%\r";
+        QTest::newRow("only one break dropped") << "a\r\n\r\n"
+                                                << "a\r\n";
+        QTest::newRow("inner breaks kept") << "a\r\nb"
+                                           << "a\r\nb";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void chunkDisplayText() {
         QFETCH(QString, chunk);
@@ -206,8 +211,7 @@ private slots:
             if (text == QLatin1String("1\n"))
                 PauseMilliseconds(30000); // scaled to 300 ms
         };
-        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")),
-                 QStringLiteral("1\n2\n3\n"));
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")), QStringLiteral("1\n2\n3\n"));
         QCOMPARE(bench.parsed.join(QString()), QStringLiteral("1\n2\n3\n"));
         QCOMPARE(bench.parsed.first(), QStringLiteral("1\n"));
     }

@@ -1,20 +1,27 @@
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
+#include "config/SettingsStore.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
 #include "jobs/gui/frmStatus.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
+#include "tool/cStdIO.h"
+#include "tool/gui/ActivityView.h"
+#include "tool/gui/ToolDispatch.h"
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -161,8 +168,8 @@ private slots:
         state.blnQueryingHDD = true;
         const QString output = disks(2);
         const qsizetype half = output.indexOf(QStringLiteral("\thdd2"));
-        interpreter->ParseChunk(output.left(half));
-        interpreter->ParseChunk(output.mid(half));
+        interpreter->ParseOutput(output.left(half)); // chunk by chunk, as the tool prints
+        interpreter->ParseOutput(output.mid(half));
         interpreter->ParseOutput(output); // the caller's call with the whole output
         QCOMPARE(w->cmbHD->count(), 1);
         QCOMPARE(w->cmbHD->itemText(0), QStringLiteral("hdd1:  [40.0 GB]"));
@@ -238,10 +245,30 @@ private slots:
     // ---- table of contents ------------------------------------------------------------------
 
     void chunksAreNotReadWhileTheTableOfContentsIsRead() {
+        // The output handler hands chunks to the interpreter, except while a table of
+        // contents is read: then the caller hands over the whole output at the end.
+        QTemporaryDir folder;
+        QWidget window;
+        auto* fmOutput = new QGroupBox(&window);
+        auto* chkOutput = new QCheckBox(&window);
+        auto* txtCommand = new QLineEdit(&window);
+        auto* txtOutput = new QPlainTextEdit(&window);
+        const Settings settings(folder.filePath(QStringLiteral("config.cfg")));
+        ActivityView view(&window, fmOutput, chkOutput, txtCommand, txtOutput, settings);
+        cStdIO runner;
+        ToolDispatch dispatch(runner, state, dialogs, view);
+        dispatch.setParseOutput([this](const QString& text) { interpreter->ParseOutput(text); });
+
         state.blnReadingTOC = true;
-        interpreter->ParseChunk(Toc);
+        dispatch.StdIO_GotData(Toc);
         QCOMPARE(w->lstHD->topLevelItemCount(), 0);
         QVERIFY(state.blnReadingTOC);
+        interpreter->ParseOutput(Toc);
+        QCOMPARE(w->lstHD->topLevelItemCount(), 2);
+
+        state.blnQueryingHDD = true;
+        dispatch.StdIO_GotData(disks(1));
+        QCOMPARE(w->cmbHD->count(), 1);
     }
 
     void tableOfContentsFillsTheBrowsePage() {
@@ -543,6 +570,63 @@ private slots:
         state.blnRunningInstallNow = true;
         interpreter->ParseOutput(QStringLiteral("  60%, 3 min remaining, 5.30 MB/sec"));
         QCOMPARE(w->status.windowTitle(), QStringLiteral("60% Complete [5.30 MB/sec"));
+    }
+
+    void statusWindowControls_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cmdStop") << "cmdStop"
+                                 << "Cancel";
+        QTest::newRow("cmdMinimize") << "cmdMinimize"
+                                     << "Minimize";
+        QTest::newRow("chkStandby") << "chkStandby"
+                                    << "Standby PC";
+        QTest::newRow("fmOverall") << "fmOverall"
+                                   << "Overall Completion";
+        QTest::newRow("lblOverallElapsed") << "lblOverallElapsed"
+                                           << "00:00:00";
+        QTest::newRow("lblTask") << "lblTask"
+                                 << "Currently on Job X of X";
+        QTest::newRow("fmCurrent") << "fmCurrent"
+                                   << "Current Job";
+        QTest::newRow("lblCurrentElapsed") << "lblCurrentElapsed"
+                                           << "00:00:00";
+        QTest::newRow("lblRemaining") << "lblRemaining"
+                                      << "Time Remaining: n/a";
+        QTest::newRow("chkShutdown") << "chkShutdown"
+                                     << "Shutdown PC";
+        QTest::newRow("chkShutdownPS2") << "chkShutdownPS2"
+                                        << "Shutdown PS2";
+        QTest::newRow("lblJob") << "lblJob"
+                                << "";
+        QTest::newRow("lblFinish") << "lblFinish"
+                                   << "  When all jobs are complete:";
+        QTest::newRow("lblSpeed") << "lblSpeed"
+                                  << "Speed: n/a";
+        QTest::newRow("picOverall") << "picOverall"
+                                    << "";
+        QTest::newRow("picCurrent") << "picCurrent"
+                                    << "";
+    }
+    void statusWindowControls() {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        QWidget* control = w->status.findChild<QWidget*>(name);
+        QVERIFY(control);
+        QString shown;
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            shown = button->text();
+            if (auto* push = qobject_cast<QPushButton*>(control))
+                QVERIFY(!push->autoDefault() && !push->isDefault());
+        } else if (auto* label = qobject_cast<QLabel*>(control)) {
+            shown = label->text();
+        } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+            shown = frame->title();
+        } else {
+            QVERIFY(qobject_cast<PercentBarWidget*>(control));
+        }
+        QCOMPARE(shown, text);
+        QCOMPARE(w->status.windowTitle(), QStringLiteral(" Status"));
     }
 
     void missingTargetsAreSkipped() {

@@ -2,14 +2,17 @@
 #include "app/gui/MainViews.h"
 #include "app/gui/SettingsOpener.h"
 #include "app/gui/SoundMenu.h"
+#include "app/gui/Topmost.h"
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "operations/gui/CompatMenu.h"
 #include "support/FakeDialogs.h"
+#include "tool/gui/ActivityView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +56,11 @@ QStringList Names(const QList<QObject*>& objects) {
     return names;
 }
 
+QString SpokenName(QWidget* widget) {
+    QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible ? accessible->text(QAccessible::Name) : QString();
+}
+
 bool OwnState(const QObject* object) {
     if (auto* widget = qobject_cast<const QWidget*>(object))
         return !widget->testAttribute(Qt::WA_ForceDisabled);
@@ -88,6 +96,8 @@ private slots:
 
     void settingsWindowOpensCentredOnItsFirstTab();
     void closeBoxGoesThroughTheExitProcedure();
+    void topmostKeepsPlaceAndSize();
+    void activityViewMakesTheWindowTallAndShortAgain();
 
     void nothingIsClippedAtCommonFontSizes_data();
     void nothingIsClippedAtCommonFontSizes();
@@ -134,8 +144,9 @@ void TestMainWindow::controlsAreNamedTypedAndAccessible() {
     QObject* control = window.findChild<QObject*>(name);
     QVERIFY2(control, qPrintable(name));
     QCOMPARE(QString::fromLatin1(control->metaObject()->className()), type);
+    // What a screen reader announces for it.
     if (auto* widget = qobject_cast<QWidget*>(control); widget && !qobject_cast<QMenu*>(widget))
-        QVERIFY2(!widget->accessibleName().trimmed().isEmpty(), qPrintable(name));
+        QVERIFY2(!SpokenName(widget).trimmed().isEmpty(), qPrintable(name));
 }
 
 void TestMainWindow::startsInTheInstallView() {
@@ -151,7 +162,13 @@ void TestMainWindow::startsInTheInstallView() {
     QVERIFY(window.optISO->isChecked());
     QCOMPARE(window.fmBrowse->title(), QStringLiteral("Browse, Backup, and Delete - 0 Games"));
     QCOMPARE(window.cmdSettings->text(), QStringLiteral("Settings && Tools"));
-    QCOMPARE(window.cmdSettings->accessibleName(), QStringLiteral("Settings & Tools"));
+    QCOMPARE(SpokenName(window.cmdSettings), QStringLiteral("Settings & Tools"));
+    QCOMPARE(SpokenName(window.txtIP), QStringLiteral("IP address"));
+    // A caption the program changes is announced as it reads now.
+    window.cmdAttach->setText(QStringLiteral("Refresh HDD"));
+    QCOMPARE(SpokenName(window.cmdAttach), QStringLiteral("Refresh HDD"));
+    window.lblDiskSpace->setText(QStringLiteral("40.00GB Total"));
+    QCOMPARE(SpokenName(window.lblDiskSpace), QStringLiteral("40.00GB Total"));
     QCOMPARE(window.mnuMinimize->text(), QStringLiteral("Minimize"));
     QCOMPARE(window.mnuTaskSound->text(), QStringLiteral("Sound when task completes: [none]"));
     QCOMPARE(window.mnuTasksSound->text(), QStringLiteral("Sound when all tasks complete: [none]"));
@@ -433,6 +450,42 @@ void TestMainWindow::closeBoxGoesThroughTheExitProcedure() {
     window.setExitInProgress(true);
     QVERIFY(window.close());
     QCOMPARE(requested.size(), 1);
+}
+
+void TestMainWindow::topmostKeepsPlaceAndSize() {
+    frmMain window;
+    window.setGeometry(120, 90, 820, 360);
+    window.show();
+    const QRect before = window.geometry();
+    SetTopmost(&window);
+    QVERIFY(IsTopmost(&window));
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.geometry(), before);
+    ClearTopmost(&window);
+    QVERIFY(!IsTopmost(&window));
+    QCOMPARE(window.geometry(), before);
+}
+
+void TestMainWindow::activityViewMakesTheWindowTallAndShortAgain() {
+    QTemporaryDir dir;
+    const Settings settings(dir.filePath(QStringLiteral("config.cfg")));
+    frmMain window;
+    ActivityView activity(&window, window.fmOutput, window.chkOutput, window.txtCommand,
+                          window.txtOutput, settings);
+    window.show();
+    const int compact = window.height();
+    QVERIFY(compact >= TwipsToPixelsY(frmMain::CompactHeightTwips, window));
+
+    window.chkOutput->click();
+    QVERIFY(window.fmOutput->isVisible());
+    QVERIFY(window.height() >= TwipsToPixelsY(frmMain::ActivityHeightTwips, window));
+    QVERIFY(window.height() > compact);
+    // The output box has room for several lines.
+    QVERIFY(window.txtOutput->height() >= 4 * window.txtOutput->fontMetrics().lineSpacing());
+
+    window.chkOutput->click();
+    QVERIFY(window.fmOutput->isHidden());
+    QCOMPARE(window.height(), compact);
 }
 
 void TestMainWindow::nothingIsClippedAtCommonFontSizes_data() {

@@ -45,7 +45,8 @@ private slots:
     void splitCommandLine_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("single blanks") << "tool query hdd1:" << QStringList{"tool", "query", "hdd1:"};
+        QTest::newRow("single blanks")
+            << "tool query hdd1:" << QStringList{"tool", "query", "hdd1:"};
         QTest::newRow("consecutive and outer blanks")
             << "  tool   query \t hdd1:  " << QStringList{"tool", "query", "hdd1:"};
         QTest::newRow("quoted run with blanks")
@@ -57,7 +58,8 @@ private slots:
             << "tool pre\"fix and\"post x" << QStringList{"tool", "prefix andpost", "x"};
         QTest::newRow("adjacent quoted runs are one argument")
             << "\"a b\"\"c d\"" << QStringList{"a bc d"};
-        QTest::newRow("open quote runs to the end") << "tool \"open  end" << QStringList{"tool", "open  end"};
+        QTest::newRow("open quote runs to the end")
+            << "tool \"open  end" << QStringList{"tool", "open  end"};
         QTest::newRow("backslashes are plain characters")
             << "tool C:\\dir\\ \"x\\\"y" << QStringList{"tool", "C:\\dir\\", "x\\y"};
         QTest::newRow("only blanks") << "   " << QStringList{};
@@ -72,13 +74,20 @@ private slots:
     void quoteArg_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("quoted");
-        QTest::newRow("no blank stays bare") << "/home/u/game.iso" << "/home/u/game.iso";
-        QTest::newRow("device name") << "hdd1:" << "hdd1:";
-        QTest::newRow("blank") << "My Game" << "\"My Game\"";
-        QTest::newRow("leading and trailing blank") << " x " << "\" x \"";
-        QTest::newRow("tab counts as a blank") << "a\tb" << "\"a\tb\"";
-        QTest::newRow("empty stays empty") << "" << "";
-        QTest::newRow("inner quote is not escaped") << "a \"b" << "\"a \"b\"";
+        QTest::newRow("no blank stays bare") << "/home/u/game.iso"
+                                             << "/home/u/game.iso";
+        QTest::newRow("device name") << "hdd1:"
+                                     << "hdd1:";
+        QTest::newRow("blank") << "My Game"
+                               << "\"My Game\"";
+        QTest::newRow("leading and trailing blank") << " x "
+                                                    << "\" x \"";
+        QTest::newRow("tab counts as a blank") << "a\tb"
+                                               << "\"a\tb\"";
+        QTest::newRow("empty stays empty") << ""
+                                           << "";
+        QTest::newRow("inner quote is not escaped") << "a \"b"
+                                                    << "\"a \"b\"";
     }
     void quoteArg() {
         QFETCH(QString, text);
@@ -95,9 +104,12 @@ private slots:
     void appDirAndToolPath_data() {
         QTest::addColumn<QString>("dir");
         QTest::addColumn<QString>("appDir");
-        QTest::newRow("folder") << "/opt/kestova" << "/opt/kestova/";
-        QTest::newRow("folder with slash") << "/opt/kestova/" << "/opt/kestova/";
-        QTest::newRow("root as it is") << "/" << "/";
+        QTest::newRow("folder") << "/opt/kestova"
+                                << "/opt/kestova/";
+        QTest::newRow("folder with slash") << "/opt/kestova/"
+                                           << "/opt/kestova/";
+        QTest::newRow("root as it is") << "/"
+                                       << "/";
     }
     void appDirAndToolPath() {
         QFETCH(QString, dir);

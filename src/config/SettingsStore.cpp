@@ -25,10 +25,15 @@ bool save(const CSimpleIniA& ini, const QString& file) {
         return false;
     // Written beside the old file and renamed over it, so a failed write never leaves half a
     // settings file behind.
+    // Unbuffered, so that a write that fails (a full disk) is seen and the old file is kept.
     QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
-    out.write(text.data(), static_cast<qint64>(text.size()));
+    if (out.write(text.data(), static_cast<qint64>(text.size())) !=
+        static_cast<qint64>(text.size())) {
+        out.cancelWriting();
+        return false;
+    }
     return out.commit();
 }
 

@@ -19,14 +19,17 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     const int scaled = timeoutMs < 0 ? -1 : static_cast<int>(timeoutMs * g_waitScale);
     QDeadlineTimer deadline(scaled < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(scaled));
     // A timer that fires at the deadline wakes the dispatcher, which otherwise sleeps until
-    // the next event arrives.
+    // the next event arrives. A coarse timer may fire up to 5% early, leaving the wait asleep
+    // with no timer until some unrelated event comes (perhaps never); so the timer is precise
+    // and is armed again for what is left whenever it has fired before the deadline.
     QTimer wake;
     wake.setSingleShot(true);
-    if (scaled >= 0)
-        wake.start(scaled);
+    wake.setTimerType(Qt::PreciseTimer);
     while (!done()) {
         if (deadline.hasExpired())
             return false;
+        if (scaled >= 0 && !wake.isActive())
+            wake.start(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;

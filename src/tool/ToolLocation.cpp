@@ -10,7 +10,9 @@ QString& appDirOverride() {
     return dir;
 }
 
-bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
+bool isBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
 
 QString withTrailingSlash(QString dir) {
     if (!dir.endsWith(u'/'))
@@ -27,11 +29,17 @@ QString AppDir() {
     return withTrailingSlash(QCoreApplication::applicationDirPath());
 }
 
-void SetAppDirForTesting(const QString& dir) { appDirOverride() = dir; }
+void SetAppDirForTesting(const QString& dir) {
+    appDirOverride() = dir;
+}
 
-QString ToolFileName() { return QStringLiteral("hdl_dump"); }
+QString ToolFileName() {
+    return QStringLiteral("hdl_dump");
+}
 
-QString ToolPath() { return AppDir() + ToolFileName(); }
+QString ToolPath() {
+    return AppDir() + ToolFileName();
+}
 
 QString QuoteArg(const QString& text) {
     for (QChar c : text)

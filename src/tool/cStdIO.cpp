@@ -11,12 +11,18 @@
 
 QString cStdIO::ErrorDescription(int number) {
     switch (number) {
-    case NotReady: return QStringLiteral("Not ready to process another command.");
-    case CommandLineEmpty: return QStringLiteral("Command Line empty.");
-    case NotReadyToChangeSettings: return QStringLiteral("Not ready to change settings.");
-    case CreatePipeFailed: return QStringLiteral("CreatePipe failed.");
-    case SetNamedPipeHandleStateFailed: return QStringLiteral("SetNamedPipeHandleState failed.");
-    case CreateProcessFailed: return QStringLiteral("CreateProcess failed.");
+    case NotReady:
+        return QStringLiteral("Not ready to process another command.");
+    case CommandLineEmpty:
+        return QStringLiteral("Command Line empty.");
+    case NotReadyToChangeSettings:
+        return QStringLiteral("Not ready to change settings.");
+    case CreatePipeFailed:
+        return QStringLiteral("CreatePipe failed.");
+    case SetNamedPipeHandleStateFailed:
+        return QStringLiteral("SetNamedPipeHandleState failed.");
+    case CreateProcessFailed:
+        return QStringLiteral("CreateProcess failed.");
     }
     return QString();
 }
@@ -25,7 +31,9 @@ cStdIO::cStdIO(QObject* parent) : QObject(parent) {}
 
 cStdIO::~cStdIO() = default;
 
-void cStdIO::raise(int number) { emit Error(number, ErrorDescription(number)); }
+void cStdIO::raise(int number) {
+    emit Error(number, ErrorDescription(number));
+}
 
 void cStdIO::setCommandLine(const QString& commandLine) {
     if (!m_ready) {
@@ -35,7 +43,9 @@ void cStdIO::setCommandLine(const QString& commandLine) {
     m_commandLine = commandLine;
 }
 
-qint64 cStdIO::RunningProcessId() const { return m_process ? m_process->processId() : 0; }
+qint64 cStdIO::RunningProcessId() const {
+    return m_process ? m_process->processId() : 0;
+}
 
 void cStdIO::Interrupt() {
     const qint64 pid = RunningProcessId();
@@ -79,9 +89,8 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
         process.setArguments(arguments);
         process.start(QIODevice::ReadWrite);
         // A program that starts and ends within one batch of events is never seen running.
-        WaitUntil(
-            [&] { return failedToStart || finished || process.state() == QProcess::Running; },
-            -1);
+        WaitUntil([&] { return failedToStart || finished || process.state() == QProcess::Running; },
+                  -1);
     }
     if (failedToStart) {
         m_ready = true;
@@ -116,8 +125,7 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
     // Sleeps until the program writes or ends. Output that came in while a GotData handler
     // waited is handed on here once the handler has returned.
     while (true) {
-        WaitUntil([&] { return finished || (!delivering && process.bytesAvailable() > 0); },
-                  -1);
+        WaitUntil([&] { return finished || (!delivering && process.bytesAvailable() > 0); }, -1);
         if (finished)
             break;
         deliverAvailable();

@@ -14,6 +14,7 @@
 //   sigint:TEXT    from now on, SIGINT writes TEXT and ends the program with status 130
 //   stdin          write "stdin open" or "stdin closed" (whether standard input is at its end)
 //   exit:N         end with status N
+//   stamp:N:MS     write N lines "T<monotonic clock in ns>", MS milliseconds apart
 //   onrun:N:INSTR  carry out INSTR only in the N-th run counted in fake_tool.log
 // No instructions at all: the program prints nothing and ends.
 
@@ -47,7 +48,9 @@ void writeAll(const char* data, size_t size) {
     }
 }
 
-void writeText(const std::string& text) { writeAll(text.data(), text.size()); }
+void writeText(const std::string& text) {
+    writeAll(text.data(), text.size());
+}
 
 void onSigint(int) {
     writeAll(g_sigintText.data(), g_sigintText.size());
@@ -63,16 +66,24 @@ std::string unescape(const std::string& text) {
         }
         const char c = text[++i];
         switch (c) {
-        case 'n': out += '\n'; break;
-        case 'r': out += '\r'; break;
-        case 't': out += '\t'; break;
+        case 'n':
+            out += '\n';
+            break;
+        case 'r':
+            out += '\r';
+            break;
+        case 't':
+            out += '\t';
+            break;
         case 'x':
             if (i + 2 < text.size()) {
                 out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
                 i += 2;
             }
             break;
-        default: out += c; break;
+        default:
+            out += c;
+            break;
         }
     }
     return out;
@@ -104,7 +115,8 @@ std::string folderOf(const std::string& path) {
 void run(const std::string& instruction, int argc, char** argv) {
     const size_t colon = instruction.find(':');
     const std::string verb = instruction.substr(0, colon);
-    const std::string value = colon == std::string::npos ? std::string() : instruction.substr(colon + 1);
+    const std::string value =
+        colon == std::string::npos ? std::string() : instruction.substr(colon + 1);
     if (verb == "print") {
         writeText(unescape(value));
     } else if (verb == "bytes") {
@@ -123,9 +135,25 @@ void run(const std::string& instruction, int argc, char** argv) {
         char c;
         const bool atEnd = ready > 0 && (fd.revents & POLLHUP || ::read(STDIN_FILENO, &c, 1) == 0);
         writeText(atEnd ? "stdin closed\n" : "stdin open\n");
+    } else if (verb == "stamp") {
+        const size_t second = value.find(':');
+        const long count = std::atol(value.substr(0, second).c_str());
+        const long pause =
+            second == std::string::npos ? 0 : std::atol(value.substr(second + 1).c_str());
+        for (long i = 0; i < count; ++i) {
+            if (pause > 0)
+                sleepMs(pause);
+            timespec now{};
+            ::clock_gettime(CLOCK_MONOTONIC, &now);
+            writeText(
+                "T" +
+                std::to_string(static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec) +
+                "\n");
+        }
     } else if (verb == "onrun") {
         const size_t second = value.find(':');
-        if (second != std::string::npos && std::atoi(value.substr(0, second).c_str()) == g_runNumber)
+        if (second != std::string::npos &&
+            std::atoi(value.substr(0, second).c_str()) == g_runNumber)
             run(value.substr(second + 1), argc, argv);
     } else if (verb == "exit") {
         std::exit(std::atoi(value.c_str()));

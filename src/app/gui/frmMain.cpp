@@ -28,15 +28,14 @@
 
 namespace {
 
-// What a caption reads as on screen: a doubled ampersand shows as one.
-QString SpokenCaption(const QString& caption) {
-    QString spoken = caption;
-    spoken.replace(QLatin1String("&&"), QLatin1String("\x01"));
-    spoken.remove(QLatin1Char('&'));
-    spoken.replace(QLatin1Char('\x01'), QLatin1Char('&'));
-    return spoken;
+template <typename T> T* Named(T* widget, const char* name) {
+    widget->setObjectName(QLatin1String(name));
+    return widget;
 }
 
+// Boxes, lists and drop-downs are named for screen readers by what their label or frame says.
+// Buttons, options, labels and frames are read by their own captions, which change as the
+// program runs, so they get no fixed name.
 template <typename T> T* Named(T* widget, const char* name, const QString& accessibleName) {
     widget->setObjectName(QLatin1String(name));
     widget->setAccessibleName(accessibleName);
@@ -45,7 +44,7 @@ template <typename T> T* Named(T* widget, const char* name, const QString& acces
 
 QPushButton* MakeButton(const char* name, const QString& caption, const QString& tip,
                         QWidget* parent) {
-    auto* button = Named(new QPushButton(caption, parent), name, SpokenCaption(caption));
+    auto* button = Named(new QPushButton(caption, parent), name);
     // No button of this window is drawn or acts as the default button.
     button->setAutoDefault(false);
     button->setDefault(false);
@@ -56,14 +55,14 @@ QPushButton* MakeButton(const char* name, const QString& caption, const QString&
 
 QRadioButton* MakeOption(const char* name, const QString& caption, const QString& tip,
                          QWidget* parent) {
-    auto* option = Named(new QRadioButton(caption, parent), name, SpokenCaption(caption));
+    auto* option = Named(new QRadioButton(caption, parent), name);
     if (!tip.isEmpty())
         option->setToolTip(tip);
     return option;
 }
 
 QLabel* MakeLabel(const char* name, const QString& caption, QWidget* parent) {
-    return Named(new QLabel(caption, parent), name, caption.trimmed());
+    return Named(new QLabel(caption, parent), name);
 }
 
 QLineEdit* MakeLine(const char* name, const QString& accessibleName, QWidget* parent) {
@@ -71,7 +70,7 @@ QLineEdit* MakeLine(const char* name, const QString& accessibleName, QWidget* pa
 }
 
 QGroupBox* MakeFrame(const char* name, const QString& caption, QWidget* parent) {
-    return Named(new QGroupBox(caption, parent), name, caption);
+    return Named(new QGroupBox(caption, parent), name);
 }
 
 QAction* MakeAction(const char* name, const QString& caption, QMenu* menu) {
@@ -130,7 +129,6 @@ void frmMain::buildDeviceFrame() {
     picDiskSpace =
         Named(new PercentBarWidget(4575, fmHDDSpace), "picDiskSpace", tr("HDD space used"));
     lblDiskSpace = MakeLabel("lblDiskSpace", tr("(no active device)"), fmHDDSpace);
-    lblDiskSpace->setAccessibleName(tr("HDD space information"));
     lblDiskSpace->setAlignment(Qt::AlignCenter);
     lblDiskSpace->setWordWrap(true);
 
@@ -163,8 +161,7 @@ void frmMain::buildNavigationFrame() {
                              tr("Minimize this program to your system tray."), fmNavigation);
     cmdAbout = MakeButton("cmdAbout", tr("About"), QString(), fmNavigation);
     cmdSettings = MakeButton("cmdSettings", tr("Settings && Tools"), QString(), fmNavigation);
-    chkOutput = Named(new QCheckBox(tr("View HDL_Dump Activity"), fmNavigation), "chkOutput",
-                      tr("View HDL_Dump Activity"));
+    chkOutput = Named(new QCheckBox(tr("View HDL_Dump Activity"), fmNavigation), "chkOutput");
     chkOutput->setToolTip(tr("View data as it is outputted by hdl_dump."));
     optJobQueue = MakeOption("optJobQueue", tr("Job Queue"), QString(), fmNavigation);
     optInstall = MakeOption("optInstall", tr("Install"), QString(), fmNavigation);
@@ -180,6 +177,14 @@ void frmMain::buildNavigationFrame() {
     layout->addWidget(cmdAbout, 1, 2);
     layout->addWidget(cmdSettings, 1, 3);
     layout->addWidget(chkOutput, 2, 0, 1, 4);
+    // The keyboard goes through the frame as it reads: views, buttons, activity box.
+    setTabOrder(optInstall, optBrowse);
+    setTabOrder(optBrowse, optJobQueue);
+    setTabOrder(optJobQueue, cmdExit);
+    setTabOrder(cmdExit, cmdMinimize);
+    setTabOrder(cmdMinimize, cmdAbout);
+    setTabOrder(cmdAbout, cmdSettings);
+    setTabOrder(cmdSettings, chkOutput);
 }
 
 void frmMain::buildInstallFrame() {
@@ -260,7 +265,6 @@ void frmMain::buildInstallFrame() {
 
 void frmMain::buildBrowseFrame() {
     fmBrowse = MakeFrame("fmBrowse", tr("Browse, Backup, and Delete - 0 Games"), this);
-    fmBrowse->setAccessibleName(tr("Browse, Backup, and Delete"));
     lstHD = Named(new QTreeWidget(fmBrowse), "lstHD", tr("Games on the PS2 HDD"));
     lstHD->setColumnCount(5);
     lstHD->setHeaderLabels({tr("Game Title"), tr("Startup"), tr("Size"), tr("Type"), tr("Flags")});
@@ -303,8 +307,8 @@ void frmMain::buildBrowseFrame() {
     buttons->addWidget(cmdBackupPC, 0, 0);
     buttons->addWidget(cmdBackupPS2, 0, 1);
     buttons->addWidget(cmdBackupHDD, 0, 2);
-    buttons->addWidget(cmdDelete, 0, 3);
-    buttons->addWidget(cmdSaveList, 0, 4);
+    buttons->addWidget(cmdDelete, 1, 0);
+    buttons->addWidget(cmdSaveList, 1, 2);
 
     auto* layout = new QVBoxLayout(fmBrowse);
     layout->addWidget(lstHD, 1);
@@ -351,6 +355,9 @@ void frmMain::buildOutputFrame() {
     // Read only and without a text cursor; Tab leaves the box instead of being typed.
     txtOutput->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     txtOutput->setTabChangesFocus(true);
+    // Room for a few lines of output however small the window's designed height leaves it.
+    txtOutput->setMinimumHeight(txtOutput->fontMetrics().lineSpacing() * 5 +
+                                2 * txtOutput->frameWidth());
 
     auto* command = new QHBoxLayout;
     command->addWidget(lblCommand);
@@ -403,7 +410,6 @@ void frmMain::arrange() {
     right->addWidget(fmInstall, 0, 0);
     right->addWidget(fmBrowse, 0, 0);
     fmBrowse->setHidden(true);
-    fmBrowse->setMinimumWidth(200);
     auto* upper = new QHBoxLayout(pnlUpper);
     upper->setContentsMargins(0, 0, 0, 0);
     upper->addLayout(left, 1);

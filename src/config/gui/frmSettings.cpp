@@ -222,6 +222,12 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
     pages->addWidget(fmHDL_Dump, 0, 0);
     pages->addWidget(fmGUI, 0, 0);
     pages->addWidget(fmTools, 0, 0);
+    for (QGroupBox* page : {fmHDL_Dump, fmGUI, fmTools}) {
+        // Hidden pages keep their room, so switching tabs never resizes the window.
+        QSizePolicy policy = page->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        page->setSizePolicy(policy);
+    }
     fmGUI->setVisible(false);
     fmTools->setVisible(false);
 

@@ -114,11 +114,6 @@ void OutputInterpreter::ParseOutput(const QString& text) {
     }
 }
 
-void OutputInterpreter::ParseChunk(const QString& chunk) {
-    if (!m_state.blnReadingTOC)
-        ParseOutput(chunk);
-}
-
 void OutputInterpreter::setJobResult(const QString& result) {
     if (m_jobs)
         m_jobs->setJobResult(m_state.CurrentJobNumber, result);

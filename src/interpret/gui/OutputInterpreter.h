@@ -81,9 +81,6 @@ public:
                       const InterpreterTargets& targets);
 
     void ParseOutput(const QString& text);
-    // One output chunk as the tool prints it: interpreted at once, except while a table of
-    // contents is read (its caller interprets the whole output when the tool has ended).
-    void ParseChunk(const QString& chunk);
 
     InterpreterTargets& targets() { return m_targets; }
     void setJobResults(JobResults* jobs) { m_jobs = jobs; }

@@ -18,10 +18,9 @@ ActivityView::ActivityView(QWidget* window, QGroupBox* fmOutput, QCheckBox* chkO
                            const Settings& settings, QObject* parent)
     : QObject(parent), m_window(window), m_fmOutput(fmOutput), m_chkOutput(chkOutput),
       m_txtCommand(txtCommand), m_txtOutput(txtOutput), m_settings(settings) {
-    // The boxes only show; the user can still select and copy their text.
+    // The boxes only show what the tool did; the user can still select and copy their text.
     m_txtCommand->setReadOnly(true);
     m_txtOutput->setReadOnly(true);
-    m_txtOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // The box's state follows changes made in code too (start-up sets it from the setting),
     // as a click would; setting the state it already has changes nothing.
     connect(m_chkOutput, &QCheckBox::toggled, this, &ActivityView::chkOutput_Click);
@@ -41,7 +40,9 @@ void ActivityView::showCommand(const QString& arguments) {
     setOutputText(QString());
 }
 
-void ActivityView::showChunk(const QString& chunk) { setOutputText(ChunkDisplayText(chunk)); }
+void ActivityView::showChunk(const QString& chunk) {
+    setOutputText(ChunkDisplayText(chunk));
+}
 
 void ActivityView::setOutputText(const QString& text) {
     m_txtOutput->setPlainText(text);
@@ -63,6 +64,6 @@ void ActivityView::setWindowHeight(bool tall) {
 
 void ActivityView::chkOutput_Click(bool checked) {
     setWindowHeight(checked);
-    m_settings.write(QStringLiteral("ViewOutput"), checked ? QStringLiteral("1")
-                                                           : QStringLiteral("0"));
+    m_settings.write(QStringLiteral("ViewOutput"),
+                     checked ? QStringLiteral("1") : QStringLiteral("0"));
 }

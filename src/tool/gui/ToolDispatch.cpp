@@ -25,9 +25,13 @@ QString ToolDispatch::UnknownErrorText() {
            ToolFileName() + QStringLiteral(" by pressing CTRL+ALT+DEL.");
 }
 
-QString ToolDispatch::UnexpectedErrorText() { return QStringLiteral("Unexpected error."); }
+QString ToolDispatch::UnexpectedErrorText() {
+    return QStringLiteral("Unexpected error.");
+}
 
-bool ToolDispatch::ToolPresent() const { return FileExists(ToolPath()); }
+bool ToolDispatch::ToolPresent() const {
+    return FileExists(ToolPath());
+}
 
 void ToolDispatch::ShowToolMissing() {
     m_dialogs.message(ToolMissingText(), MessageIcon::Exclamation);

@@ -1,0 +1,212 @@
+#include "app/gui/PercentBar.h"
+#include "app/gui/Program.h"
+#include "app/gui/Twips.h"
+#include "app/gui/frmMain.h"
+#include "config/SettingsStore.h"
+#include "support/FakeDialogs.h"
+#include "support/FakePlatform.h"
+#include "support/FakeTool.h"
+#include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
+#include "tool/gui/ActivityView.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTreeWidget>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+// A program folder with the fake tool and, when given, a config.cfg of these lines.
+struct Fixture {
+    explicit Fixture(const QStringList& configLines = {}, bool withConfig = false) {
+        SetAppDirForTesting(folder.path());
+        if (withConfig) {
+            QFile file(configPath());
+            if (file.open(QIODevice::WriteOnly))
+                file.write(("[hdl_dump]\n" + configLines.join(u'\n') + u'\n').toUtf8());
+        }
+        program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
+    }
+    ~Fixture() {
+        program.reset();
+        SetAppDirForTesting(QString());
+    }
+    QString configPath() const { return folder.path() + QStringLiteral("config.cfg"); }
+    QString configText() const {
+        QFile file(configPath());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    frmMain& window() { return program->mainWindow(); }
+
+    FakeToolFolder folder;
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    FakeTray tray;
+    FakePinger pinger;
+    std::unique_ptr<Program> program;
+};
+
+// The keys of a settings file in the order they stand in it.
+QStringList keysInOrder(const QString& text) {
+    QStringList keys;
+    for (const QString& line : text.split(u'\n')) {
+        const int equals = line.indexOf(u'=');
+        if (equals > 0)
+            keys << line.left(equals).trimmed();
+    }
+    return keys;
+}
+
+} // namespace
+
+class TestStartup : public QObject {
+    Q_OBJECT
+private slots:
+    void firstStartInAnEmptyFolder() {
+        Fixture fx;
+        QVERIFY(!QFile::exists(fx.configPath()));
+        fx.program->Start();
+
+        QStringList expectedKeys;
+        for (const DefaultSetting& setting : kDefaultSettings)
+            expectedKeys << QLatin1String(setting.key);
+        QCOMPARE(keysInOrder(fx.configText()), expectedKeys);
+
+        frmMain& w = fx.window();
+        QVERIFY(w.isVisible());
+        QCOMPARE(QGuiApplication::applicationDisplayName(),
+                 QStringLiteral(" Kestova v1.5 by Orvell"));
+        QCOMPARE(w.windowTitle(), QStringLiteral(" Kestova v1.5 by Orvell"));
+        QCOMPARE(w.txtIP->text(), QStringLiteral("192.168.0.10"));
+        QVERIFY(!w.chkOutput->isChecked());
+        QVERIFY(!w.fmOutput->isVisible());
+        QCOMPARE(w.height(), qMax(TwipsToPixelsY(ActivityView::ShortHeightTwips, w),
+                                  w.minimumSizeHint().height()));
+        QCOMPARE(w.cmbType->count(), 2);
+        QCOMPARE(w.cmbType->itemText(0), QStringLiteral("CD-ROM"));
+        QCOMPARE(w.cmbType->currentText(), QStringLiteral("DVD-ROM"));
+        QCOMPARE(w.picDiskSpace->text(), QStringLiteral("0%"));
+        const int twips[] = {1400, 1070, 720, 540, 560};
+        for (int column = 0; column < 5; ++column)
+            QCOMPARE(w.lstHD->columnWidth(column), TwipsToPixels(twips[column], *w.lstHD));
+        QCOMPARE(fx.program->StdIO().CommandLine(), QStringLiteral("/bin/sh"));
+        QVERIFY(fx.tray.present);
+        QCOMPARE(fx.tray.tip, QStringLiteral(" Kestova v1.5 by Orvell"));
+        QVERIFY(fx.dialogs.shown().isEmpty());
+
+        // Centred on the screen (the frame is known only once shown, hence the margin).
+        const QPoint offset = w.frameGeometry().center() - w.screen()->availableGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void viewOutputOpensTheTallWindow() {
+        Fixture fx({"ViewOutput=1"}, true);
+        fx.program->Start();
+        frmMain& w = fx.window();
+        QVERIFY(w.chkOutput->isChecked());
+        QVERIFY(w.fmOutput->isVisible());
+        QCOMPARE(w.height(), qMax(TwipsToPixelsY(ActivityView::TallHeightTwips, w),
+                                  w.minimumSizeHint().height()));
+        QVERIFY(w.height() > TwipsToPixelsY(ActivityView::ShortHeightTwips, w));
+        QCOMPARE(fx.program->settings().read(QStringLiteral("ViewOutput")), QStringLiteral("1"));
+        // An existing file is not filled with defaults.
+        QCOMPARE(keysInOrder(fx.configText()), QStringList{"ViewOutput"});
+    }
+
+    void consoleAddress_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("stored address") << "ip=127.0.0.7"
+                                        << "127.0.0.7";
+        QTest::newRow("empty falls back") << "IP="
+                                          << "192.168.0.10";
+        QTest::newRow("missing falls back") << "ViewOutput=0"
+                                            << "192.168.0.10";
+    }
+    void consoleAddress() {
+        QFETCH(QString, line);
+        QFETCH(QString, shown);
+        Fixture fx({line}, true);
+        fx.program->Start();
+        QCOMPARE(fx.window().txtIP->text(), shown);
+    }
+
+    // Every way out runs the exit procedure; it powers the console off at most once.
+    void exitSendsAtMostOnePowerOff() {
+        Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
+        fx.folder.setScript({"print:done\\n"});
+        fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
+        fx.program->Start();
+        QSignalSpy ended(fx.program.get(), &Program::ended);
+        frmMain& w = fx.window();
+        QVERIFY(w.optLAN->isChecked());
+
+        w.cmdExit->click();
+        QVERIFY(!w.isVisible());
+        w.close();
+        w.mnuExit->trigger();
+        fx.program->ExitProgram();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(fx.folder.runs(), QStringList{"poweroff\t127.0.0.1"});
+        QCOMPARE(fx.pinger.pinged, QStringList{"127.0.0.1"});
+        QCOMPARE(ended.count(), 1);
+        QVERIFY(!fx.tray.present);
+        QCOMPARE(fx.tray.removeCount, 1);
+        QVERIFY(w.txtCommand->text().isEmpty()); // not through the dispatch
+        QVERIFY(fx.dialogs.shown().isEmpty());
+    }
+
+    void closeBoxRunsTheExitProcedure() {
+        Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
+        fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
+        fx.program->Start();
+        QSignalSpy ended(fx.program.get(), &Program::ended);
+        frmMain& w = fx.window();
+        w.close();
+        QTRY_COMPARE(ended.count(), 1);
+        QVERIFY(!w.isVisible());
+        QCOMPARE(fx.folder.runCount(), 1);
+    }
+
+    void exitWithoutPowerOff_data() {
+        QTest::addColumn<QString>("closePS2");
+        QTest::addColumn<bool>("local");
+        QTest::addColumn<bool>("answers");
+        QTest::addColumn<bool>("pinged");
+        QTest::newRow("local disk selected") << "1" << true << true << false;
+        QTest::newRow("console does not answer") << "1" << false << false << true;
+        QTest::newRow("option off") << "0" << false << true << false;
+        QTest::newRow("option unreadable") << "yes" << false << true << false;
+    }
+    void exitWithoutPowerOff() {
+        QFETCH(QString, closePS2);
+        QFETCH(bool, local);
+        QFETCH(bool, answers);
+        QFETCH(bool, pinged);
+        Fixture fx({"ClosePS2=" + closePS2, "IP=127.0.0.1"}, true);
+        if (answers)
+            fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
+        fx.program->Start();
+        QSignalSpy ended(fx.program.get(), &Program::ended);
+        if (local)
+            fx.window().optLocal->setChecked(true);
+        fx.window().cmdExit->click();
+        QCOMPARE(fx.folder.runCount(), 0);
+        QCOMPARE(fx.pinger.pinged.size(), pinged ? 1 : 0);
+        QVERIFY(fx.dialogs.shown().isEmpty());
+        QCOMPARE(ended.count(), 1);
+    }
+};
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
