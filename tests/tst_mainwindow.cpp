@@ -1,3 +1,4 @@
+#include "app/SoundCaption.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/MainViews.h"
 #include "app/gui/SettingsOpener.h"
@@ -410,7 +411,7 @@ void TestMainWindow::soundPathWithAmpersandReadsBack() {
     dialogs.answerText(path);
     window.mnuTaskSound->trigger();
     QCOMPARE(sounds.taskSound(), path);
-    QCOMPARE(SoundMenu::SoundOfCaption(window.mnuTaskSound->text()), path);
+    QCOMPARE(SoundOfCaption(window.mnuTaskSound->text()), path);
     QCOMPARE(settings.read(QStringLiteral("TaskSound")), path);
     sounds.showTasksSound(QString());
     QCOMPARE(sounds.tasksSound(), QStringLiteral("[none selected]"));
@@ -423,7 +424,8 @@ void TestMainWindow::settingsWindowOpensCentredOnItsFirstTab() {
     QWidget settings;
     settings.resize(300, 200);
     int firstTabSelected = 0;
-    SettingsOpener opener(window, &settings, [&] { ++firstTabSelected; });
+    SettingsOpener opener(
+        window, [&]() -> QWidget* { return &settings; }, [&] { ++firstTabSelected; });
 
     window.cmdSettings->click();
     QVERIFY(settings.isVisible());

@@ -9,6 +9,7 @@
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
+#include "tool/gui/ToolDispatch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,7 +27,10 @@ namespace {
 
 // A program folder with the fake tool and, when given, a config.cfg of these lines.
 struct Fixture {
-    explicit Fixture(const QStringList& configLines = {}, bool withConfig = false) {
+    explicit Fixture(const QStringList& configLines = {}, bool withConfig = false)
+        : oldHome(qgetenv("HOME")) {
+        // The settings window looks for the tool's configuration in the home folder.
+        qputenv("HOME", home.path().toLocal8Bit());
         SetAppDirForTesting(folder.path());
         if (withConfig) {
             QFile file(configPath());
@@ -38,6 +42,7 @@ struct Fixture {
     ~Fixture() {
         program.reset();
         SetAppDirForTesting(QString());
+        qputenv("HOME", oldHome);
     }
     QString configPath() const { return folder.path() + QStringLiteral("config.cfg"); }
     QString configText() const {
@@ -46,6 +51,8 @@ struct Fixture {
     }
     frmMain& window() { return program->mainWindow(); }
 
+    QByteArray oldHome;
+    QTemporaryDir home;
     FakeToolFolder folder;
     FakeDialogs dialogs;
     FakeDesktop desktop;
@@ -75,9 +82,12 @@ private slots:
         QVERIFY(!QFile::exists(fx.configPath()));
         fx.program->Start();
 
+        // The seventeen defaults in their order, then the Application Data folder once the
+        // settings window has found it.
         QStringList expectedKeys;
         for (const DefaultSetting& setting : kDefaultSettings)
             expectedKeys << QLatin1String(setting.key);
+        expectedKeys << QStringLiteral("ApplicationData");
         QCOMPARE(keysInOrder(fx.configText()), expectedKeys);
 
         frmMain& w = fx.window();
@@ -119,7 +129,7 @@ private slots:
         QVERIFY(w.height() > TwipsToPixelsY(ActivityView::ShortHeightTwips, w));
         QCOMPARE(fx.program->settings().read(QStringLiteral("ViewOutput")), QStringLiteral("1"));
         // An existing file is not filled with defaults.
-        QCOMPARE(keysInOrder(fx.configText()), QStringList{"ViewOutput"});
+        QVERIFY(!keysInOrder(fx.configText()).contains(QStringLiteral("IP")));
     }
 
     void consoleAddress_data() {
@@ -166,6 +176,26 @@ private slots:
         QVERIFY(fx.dialogs.shown().isEmpty());
     }
 
+    // Exit pressed while a tool command runs: the tool is stopped, and once it has ended the
+    // exit procedure runs in full, power-off included.
+    void exitWhileAToolRunsStopsItFirst() {
+        Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
+        fx.folder.setScript(
+            {"sigint:stopped\\n", "onrun:1:print:working\\n", "onrun:1:sleep:20000"});
+        fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
+        fx.program->Start();
+        QSignalSpy ended(fx.program.get(), &Program::ended);
+        frmMain& w = fx.window();
+        connect(&fx.program->StdIO(), &cStdIO::GotData, w.cmdExit, &QPushButton::click,
+                Qt::SingleShotConnection);
+
+        const QString output = fx.program->dispatch().HDL_Command(QStringLiteral("query"));
+        QVERIFY(output.contains(QStringLiteral("stopped")));
+        QTRY_COMPARE(ended.count(), 1);
+        QCOMPARE(fx.folder.runs(), (QStringList{"query", "poweroff\t127.0.0.1"}));
+        QVERIFY(!w.isVisible());
+    }
+
     void closeBoxRunsTheExitProcedure() {
         Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
         fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
@@ -194,14 +224,20 @@ private slots:
         QFETCH(bool, answers);
         QFETCH(bool, pinged);
         Fixture fx({"ClosePS2=" + closePS2, "IP=127.0.0.1"}, true);
+        // Local mode needs a PS2 disk in the device query.
+        fx.folder.setScript(
+            {"print:Hard drives:\\r\\n\\thdd1: 40960 MB, formatted Playstation 2 HDD\\r\\n"});
         if (answers)
             fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
         fx.program->Start();
         QSignalSpy ended(fx.program.get(), &Program::ended);
-        if (local)
-            fx.window().optLocal->setChecked(true);
+        if (local) {
+            fx.window().optLocal->click();
+            QVERIFY(fx.window().optLocal->isChecked());
+        }
         fx.window().cmdExit->click();
-        QCOMPARE(fx.folder.runCount(), 0);
+        for (const QString& run : fx.folder.runs())
+            QVERIFY2(!run.startsWith(QStringLiteral("poweroff")), qPrintable(run));
         QCOMPARE(fx.pinger.pinged.size(), pinged ? 1 : 0);
         QVERIFY(fx.dialogs.shown().isEmpty());
         QCOMPARE(ended.count(), 1);

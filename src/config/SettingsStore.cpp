@@ -77,4 +77,6 @@ void WriteDefaultSettings(const QString& file) {
     save(ini, file);
 }
 
-bool Settings::fileExists() const { return QFileInfo(m_file).isFile(); }
+bool Settings::fileExists() const {
+    return QFileInfo(m_file).isFile();
+}

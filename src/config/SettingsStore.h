@@ -19,7 +19,8 @@ struct DefaultSetting {
 };
 
 // Keys 1 to 17 with their defaults, in the order a fresh file lists them. ApplicationData is
-// not among them: resetting never forgets where the tool's configuration lives.
+// not among them: resetting never forgets where the tool's configuration lives. The demo's run
+// script reads this table as it stands, one {"key", "value"} a line.
 inline constexpr std::array<DefaultSetting, 17> kDefaultSettings{{
     {"DefaultISO", ""},
     {"ClosePS2", "0"},
@@ -52,7 +53,9 @@ public:
     const QString& file() const { return m_file; }
     bool fileExists() const;
 
-    QString read(const QString& key) const { return ReadIniValue(QLatin1String(Section), key, m_file); }
+    QString read(const QString& key) const {
+        return ReadIniValue(QLatin1String(Section), key, m_file);
+    }
     void write(const QString& key, const QString& value) const {
         WriteIniValue(QLatin1String(Section), key, value, m_file);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "app/gui/Program.h"
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "devices/gui/SourceSelection.h"
@@ -31,34 +32,8 @@ struct DeviceBench {
         window.cmbType->addItems({QStringLiteral("CD-ROM"), QStringLiteral("DVD-ROM")});
         window.cmbType->setCurrentIndex(1);
 
-        InterpreterTargets t;
-        t.cmbHD = window.cmbHD;
-        t.mnuHDD = window.mnuHDD;
-        t.optLocal = window.optLocal;
-        t.optLAN = window.optLAN;
-        t.optOptical = window.optOptical;
-        t.optISO = window.optISO;
-        t.cmbOptical = window.cmbOptical;
-        t.txtISO = window.txtISO;
-        t.cmbType = window.cmbType;
-        t.txtGameSize = window.txtGameSize;
-        t.txtGameName = window.txtGameName;
-        t.txtGameStartup = window.txtGameStartup;
-        t.lblDVD9 = window.lblDVD9;
-        t.cmdCompat = window.cmdCompat;
-        t.cmdMakeISO = window.cmdMakeISO;
-        t.cmdAddGame = window.cmdAddGame;
-        t.cmdInstall = window.cmdInstall;
-        t.lstHD = window.lstHD;
-        t.picDiskSpace = window.picDiskSpace;
-        t.lblDiskSpace = window.lblDiskSpace;
-        t.fmBrowse = window.fmBrowse;
-        t.cmdBackupPC = window.cmdBackupPC;
-        t.cmdBackupPS2 = window.cmdBackupPS2;
-        t.cmdBackupHDD = window.cmdBackupHDD;
-        t.cmdDelete = window.cmdDelete;
-        t.cmdSaveList = window.cmdSaveList;
-        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, tray, nullptr, t);
+        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, tray, nullptr,
+                                                          MainWindowTargets(window));
 
         view = std::make_unique<ActivityView>(&window, window.fmOutput, window.chkOutput,
                                               window.txtCommand, window.txtOutput, settings);

@@ -1,9 +1,26 @@
 #include "app/gui/Program.h"
 
+#include "app/gui/AboutHandler.h"
+#include "app/gui/GuiLock.h"
+#include "app/gui/MainViews.h"
 #include "app/gui/PercentBar.h"
+#include "app/gui/SettingsOpener.h"
+#include "app/gui/SoundMenu.h"
+#include "app/gui/TrayIconHandler.h"
+#include "app/gui/TrayWindows.h"
 #include "app/gui/Twips.h"
+#include "app/gui/frmAbout.h"
 #include "app/gui/frmMain.h"
+#include "config/gui/SettingsTargets.h"
+#include "config/gui/SettingsWindowHost.h"
+#include "config/gui/frmSettings.h"
+#include "devices/gui/SourceSelection.h"
+#include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
+#include "interpret/gui/OutputInterpreter.h"
+#include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/frmStatus.h"
+#include "operations/gui/CompatMenu.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -20,6 +37,7 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -30,7 +48,7 @@
 Program::Program(Dialogs& dialogs, Desktop& desktop, Tray& tray, Pinger& pinger, QObject* parent)
     : QObject(parent), m_dialogs(dialogs), m_desktop(desktop), m_tray(tray), m_pinger(pinger),
       m_settings(AppDir() + QStringLiteral("config.cfg")), m_frmMain(std::make_unique<frmMain>()),
-      m_StdIO(std::make_unique<cStdIO>()) {
+      m_frmStatus(std::make_unique<frmStatus>()), m_StdIO(std::make_unique<cStdIO>()) {
     m_StdIO->setCommandLine(QLatin1String(InitialCommandLine));
     m_activityView =
         std::make_unique<ActivityView>(m_frmMain.get(), m_frmMain->fmOutput, m_frmMain->chkOutput,
@@ -39,6 +57,37 @@ Program::Program(Dialogs& dialogs, Desktop& desktop, Tray& tray, Pinger& pinger,
 }
 
 Program::~Program() = default;
+
+InterpreterTargets MainWindowTargets(frmMain& window) {
+    InterpreterTargets t;
+    t.cmbHD = window.cmbHD;
+    t.mnuHDD = window.mnuHDD;
+    t.optLocal = window.optLocal;
+    t.optLAN = window.optLAN;
+    t.optOptical = window.optOptical;
+    t.optISO = window.optISO;
+    t.cmbOptical = window.cmbOptical;
+    t.txtISO = window.txtISO;
+    t.cmbType = window.cmbType;
+    t.txtGameSize = window.txtGameSize;
+    t.txtGameName = window.txtGameName;
+    t.txtGameStartup = window.txtGameStartup;
+    t.lblDVD9 = window.lblDVD9;
+    t.cmdCompat = window.cmdCompat;
+    t.cmdMakeISO = window.cmdMakeISO;
+    t.cmdAddGame = window.cmdAddGame;
+    t.cmdInstall = window.cmdInstall;
+    t.lstHD = window.lstHD;
+    t.picDiskSpace = window.picDiskSpace;
+    t.lblDiskSpace = window.lblDiskSpace;
+    t.fmBrowse = window.fmBrowse;
+    t.cmdBackupPC = window.cmdBackupPC;
+    t.cmdBackupPS2 = window.cmdBackupPS2;
+    t.cmdBackupHDD = window.cmdBackupHDD;
+    t.cmdDelete = window.cmdDelete;
+    t.cmdSaveList = window.cmdSaveList;
+    return t;
+}
 
 void Program::Start() {
     QGuiApplication::setApplicationDisplayName(QLatin1String(ApplicationTitle));
@@ -61,27 +110,70 @@ void Program::Start() {
 }
 
 void Program::loadMainWindow() {
+    frmMain& main = *m_frmMain;
+
     // The ways out all end in the one exit procedure. The close box's request is handled once
     // the close event is over, so that the procedure can close the window itself.
-    connect(m_frmMain->cmdExit, &QPushButton::clicked, this, &Program::ExitProgram);
-    connect(m_frmMain->mnuExit, &QAction::triggered, this, &Program::ExitProgram);
-    connect(m_frmMain.get(), &frmMain::closeRequested, this, &Program::ExitProgram,
-            Qt::QueuedConnection);
+    connect(main.cmdExit, &QPushButton::clicked, this, &Program::ExitProgram);
+    connect(main.mnuExit, &QAction::triggered, this, &Program::ExitProgram);
+    connect(&main, &frmMain::closeRequested, this, &Program::ExitProgram, Qt::QueuedConnection);
 
-    // LEAD: the interpreter joins here: m_dispatch->setParseOutput(... ParseOutput ...).
-    // LEAD: the status window joins here: m_dispatch->setUpdateElapsedLabels(... ).
-    // LEAD: the main window's other handlers (views, locking, target selection, the job
-    // queue, sound menu, About) are created here.
+    // Every output chunk is read by the interpreter; the job queue's rows take the results.
+    InterpreterTargets targets = MainWindowTargets(main);
+    targets.setStatusWindow(m_frmStatus.get());
+    m_interpreter =
+        std::make_unique<OutputInterpreter>(m_state, m_dialogs, m_tray, &m_jobQueue, targets);
+    const ToolDispatch::ParseOutputHook parse = [this](const QString& text) {
+        m_interpreter->ParseOutput(text);
+    };
+    m_dispatch->setParseOutput(parse);
+
+    m_guiLock = std::make_unique<GuiLock>(main);
+    m_views = std::make_unique<MainViews>(main);
+    m_trayWindows = std::make_unique<TrayWindows>(main, m_state);
+    m_trayWindows->setStatusWindow(m_frmStatus.get(),
+                                   [this] { return m_frmStatus->picCurrent->tag(); });
+    m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
+                                                   [this] { m_trayWindows->RestoreFromTray(); });
+    m_sounds =
+        std::make_unique<SoundMenu>(main.mnuTaskSound, main.mnuTasksSound, m_dialogs, m_settings);
+    m_jobQueueHandler = std::make_unique<JobQueueHandler>(
+        m_jobQueue, m_dialogs,
+        JobQueueWidgets{main.lstJob, main.cmdStart, main.cmdRemove, main.cmdClear, main.cmdControls,
+                        main.lblCommandLine, main.optInstall, main.optBrowse, main.fmInstall,
+                        main.fmBrowse});
+    m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
+    m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
+                                                 m_settings, m_dialogs);
+    m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
+                                                 m_dialogs, *m_compat);
+    m_about = std::make_unique<AboutHandler>(main, m_desktop);
 }
 
 void Program::loadSettingsWindow() {
-    // LEAD: load the settings window hidden here; it applies the stored settings and reads
-    // the tool's configuration file (and may show a message and a folder dialog).
+    SettingsTargets targets;
+    targets.mainWindow = m_frmMain.get();
+    targets.statusWindow = m_frmStatus.get();
+    targets.txtOutput = m_frmMain->txtOutput;
+    targets.picDiskSpace = m_frmMain->picDiskSpace;
+    targets.mnuSounds = m_frmMain->mnuSounds;
+    targets.mnuTaskSound = m_frmMain->mnuTaskSound;
+    targets.mnuTasksSound = m_frmMain->mnuTasksSound;
+    targets.txtIP = m_frmMain->txtIP;
+    m_settingsHost = std::make_unique<SettingsWindowHost>(m_settings, m_dialogs, targets);
+    // The window can be destroyed and made anew; the interpreter follows its disk list.
+    connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
+        m_interpreter->targets().settingsCmbHD = window->cmbHD;
+    });
+    m_settingsOpener = std::make_unique<SettingsOpener>(
+        *m_frmMain, [this]() -> QWidget* { return m_settingsHost->window(); },
+        [this] { m_settingsHost->SelectTab(0); });
+    // Created hidden: this applies the stored settings and reads the tool's configuration file.
+    m_settingsHost->window();
 }
 
 void Program::addTrayIcon() {
-    // LEAD: hand this to the tray icon handler's AddTrayIcon once it is wired in.
-    m_tray.add(QApplication::windowIcon(), QLatin1String(ApplicationTitle));
+    m_trayIcon->AddTrayIcon();
 }
 
 void Program::setCompactLayout() {
@@ -135,12 +227,25 @@ void Program::setColumnWidths() {
     for (int column = 0; column < static_cast<int>(gameListTwips.size()); ++column)
         lstHD->setColumnWidth(
             column, TwipsToPixels(gameListTwips[static_cast<std::size_t>(column)], *lstHD));
-    // LEAD: the job list's widths are set by the job queue handler when it is created.
+    // The job list's widths are set by the job queue handler.
 }
 
 void Program::ExitProgram() {
     if (m_exiting)
         return;
+    if (!m_StdIO->Ready()) {
+        // This handler runs nested inside a running tool command, whose frame lies below it:
+        // the command can only end after we return. Stop the tool and come back once it has
+        // ended, so that the exit (and its power-off) runs with the runner free.
+        if (!m_exitWaitsForTool) {
+            m_exitWaitsForTool = true;
+            connect(
+                m_StdIO.get(), &cStdIO::Complete, this, &Program::ExitProgram,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        }
+        m_StdIO->Interrupt();
+        return;
+    }
     m_exiting = true;
     powerOffConsoleAtExit();
     removeTrayIcon();
@@ -160,19 +265,14 @@ void Program::powerOffConsoleAtExit() {
 }
 
 void Program::removeTrayIcon() {
-    // LEAD: hand this to the tray icon handler's RemoveTrayIcon once it is wired in.
-    m_tray.remove();
-}
-
-void Program::stopStatusServer() {
-    // LEAD: stop the status web server here when m_state.blnStatusServerRunning is set.
+    m_trayIcon->RemoveTrayIcon();
 }
 
 void Program::closeWindows() {
-    // LEAD: close the About window, the settings window (which may write the tool's
-    // configuration file) and the status window here, in that order.
-    // The main window stops the status server whenever it closes.
-    stopStatusServer();
+    m_about->closeWindow();
+    // The settings window follows its own closing rules and may write the tool's file.
+    m_settingsHost->CloseWindow();
+    m_frmStatus->close();
     m_frmMain->setExitInProgress(true);
     m_frmMain->close();
 }

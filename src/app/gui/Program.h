@@ -2,18 +2,37 @@
 
 #include "app/AppState.h"
 #include "config/SettingsStore.h"
+#include "jobs/JobQueue.h"
 
 #include <QObject>
 #include <memory>
 
+class AboutHandler;
 class ActivityView;
+class CompatMenu;
 class Desktop;
 class Dialogs;
+class GuiLock;
+class JobQueueHandler;
+class MainViews;
+class OutputInterpreter;
 class Pinger;
-class Tray;
+class SettingsOpener;
+class SettingsWindowHost;
+class SoundMenu;
+class SourceSelection;
+class TargetSelection;
 class ToolDispatch;
+class Tray;
+class TrayIconHandler;
+class TrayWindows;
 class cStdIO;
 class frmMain;
+class frmStatus;
+struct InterpreterTargets;
+
+// The controls of the main window that the output interpreter writes to.
+InterpreterTargets MainWindowTargets(frmMain& window);
 
 // The program as a whole: its windows, its shared state, its one tool runner and the handlers,
 // from the start-up sequence to the one exit procedure. It is given the desktop's services, so
@@ -36,14 +55,27 @@ public:
 
     // The one exit procedure: the optional power-off of the networked console, the icon
     // removed, the windows closed; then ended() asks for the process to end. It runs once per
-    // exit, however many ways ask for it.
+    // exit, however many ways ask for it. Asked while a tool command runs, it stops the tool
+    // and finishes once the command has ended.
     void ExitProgram();
     bool exiting() const { return m_exiting; }
 
     frmMain& mainWindow() { return *m_frmMain; }
+    frmStatus& statusWindow() { return *m_frmStatus; }
+    SettingsWindowHost& settingsWindow() { return *m_settingsHost; }
     cStdIO& StdIO() { return *m_StdIO; }
     ToolDispatch& dispatch() { return *m_dispatch; }
     ActivityView& activityView() { return *m_activityView; }
+    OutputInterpreter& interpreter() { return *m_interpreter; }
+    JobQueue& jobQueue() { return m_jobQueue; }
+    GuiLock& guiLock() { return *m_guiLock; }
+    TrayIconHandler& trayIcon() { return *m_trayIcon; }
+    TrayWindows& trayWindows() { return *m_trayWindows; }
+    SoundMenu& sounds() { return *m_sounds; }
+    CompatMenu& compatMenu() { return *m_compat; }
+    TargetSelection& targetSelection() { return *m_target; }
+    SourceSelection& sourceSelection() { return *m_source; }
+    AboutHandler& about() { return *m_about; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -67,7 +99,6 @@ private:
     // Exit steps, in their order.
     void powerOffConsoleAtExit();
     void removeTrayIcon();
-    void stopStatusServer();
     void closeWindows();
 
     Dialogs& m_dialogs;
@@ -77,9 +108,25 @@ private:
 
     AppState m_state;
     Settings m_settings;
+    JobQueue m_jobQueue;
     std::unique_ptr<frmMain> m_frmMain;
+    std::unique_ptr<frmStatus> m_frmStatus;
     std::unique_ptr<cStdIO> m_StdIO;
     std::unique_ptr<ActivityView> m_activityView;
     std::unique_ptr<ToolDispatch> m_dispatch;
+    std::unique_ptr<OutputInterpreter> m_interpreter;
+    std::unique_ptr<GuiLock> m_guiLock;
+    std::unique_ptr<MainViews> m_views;
+    std::unique_ptr<TrayWindows> m_trayWindows;
+    std::unique_ptr<TrayIconHandler> m_trayIcon;
+    std::unique_ptr<SoundMenu> m_sounds;
+    std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
+    std::unique_ptr<CompatMenu> m_compat;
+    std::unique_ptr<TargetSelection> m_target;
+    std::unique_ptr<SourceSelection> m_source;
+    std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<SettingsWindowHost> m_settingsHost;
+    std::unique_ptr<SettingsOpener> m_settingsOpener;
     bool m_exiting = false;
+    bool m_exitWaitsForTool = false;
 };

@@ -5,9 +5,9 @@
 #include <QAction>
 #include <QPushButton>
 
-SettingsOpener::SettingsOpener(frmMain& window, QWidget* settingsWindow,
+SettingsOpener::SettingsOpener(frmMain& window, std::function<QWidget*()> settingsWindow,
                                std::function<void()> selectFirstTab, QObject* parent)
-    : QObject(parent), m_window(window), m_settings(settingsWindow),
+    : QObject(parent), m_window(window), m_settingsWindow(std::move(settingsWindow)),
       m_selectFirstTab(std::move(selectFirstTab)) {
     connect(m_window.cmdSettings, &QPushButton::clicked, this, &SettingsOpener::OpenSettings);
     connect(m_window.mnuSettings, &QAction::triggered, this, &SettingsOpener::OpenSettings);
@@ -19,17 +19,18 @@ QPoint SettingsOpener::CentredOn(const QRect& mainFrame, const QSize& size) {
 }
 
 void SettingsOpener::OpenSettings() {
-    if (!m_settings)
+    QWidget* settings = m_settingsWindow ? m_settingsWindow() : nullptr;
+    if (!settings)
         return;
     if (m_selectFirstTab)
         m_selectFirstTab();
     // A window that has not been shown yet has no frame; it will get one like the main
     // window's.
-    QSize frame = m_settings->frameGeometry().size();
-    if (!m_settings->testAttribute(Qt::WA_WState_Created) || frame == m_settings->size())
-        frame = m_settings->size() + (m_window.frameGeometry().size() - m_window.size());
-    m_settings->move(CentredOn(m_window.frameGeometry(), frame));
-    m_settings->show();
-    m_settings->raise();
-    m_settings->activateWindow();
+    QSize frame = settings->frameGeometry().size();
+    if (!settings->testAttribute(Qt::WA_WState_Created) || frame == settings->size())
+        frame = settings->size() + (m_window.frameGeometry().size() - m_window.size());
+    settings->move(CentredOn(m_window.frameGeometry(), frame));
+    settings->show();
+    settings->raise();
+    settings->activateWindow();
 }

@@ -13,8 +13,9 @@ class QWidget;
 class SettingsOpener final : public QObject {
     Q_OBJECT
 public:
-    SettingsOpener(frmMain& window, QWidget* settingsWindow, std::function<void()> selectFirstTab,
-                   QObject* parent = nullptr);
+    // settingsWindow gives the settings window, creating it again when it was destroyed.
+    SettingsOpener(frmMain& window, std::function<QWidget*()> settingsWindow,
+                   std::function<void()> selectFirstTab, QObject* parent = nullptr);
 
     // The top left corner that centres a window of the given size on the main window.
     static QPoint CentredOn(const QRect& mainFrame, const QSize& size);
@@ -24,6 +25,6 @@ public slots:
 
 private:
     frmMain& m_window;
-    QPointer<QWidget> m_settings;
+    std::function<QWidget*()> m_settingsWindow;
     std::function<void()> m_selectFirstTab;
 };

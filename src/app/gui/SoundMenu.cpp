@@ -1,24 +1,10 @@
 #include "app/gui/SoundMenu.h"
 
+#include "app/SoundCaption.h"
 #include "config/SettingsStore.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QAction>
-
-namespace {
-
-QString SoundOrNone(const QString& sound) {
-    return sound.isEmpty() ? QLatin1String(SoundMenu::NoSound) : sound;
-}
-
-// A menu caption takes "&" as the mark of a shortcut letter; a path's own "&" is doubled so
-// that it shows as it is.
-QString CaptionText(const QString& text) {
-    QString caption = text;
-    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
-}
-
-} // namespace
 
 SoundMenu::SoundMenu(QAction* mnuTaskSound, QAction* mnuTasksSound, Dialogs& dialogs,
                      const Settings& settings, QObject* parent)
@@ -28,14 +14,6 @@ SoundMenu::SoundMenu(QAction* mnuTaskSound, QAction* mnuTasksSound, Dialogs& dia
         connect(m_task, &QAction::triggered, this, &SoundMenu::mnuTaskSound_Click);
     if (m_tasks)
         connect(m_tasks, &QAction::triggered, this, &SoundMenu::mnuTasksSound_Click);
-}
-
-QString SoundMenu::SoundOfCaption(const QString& caption) {
-    const qsizetype colon = caption.indexOf(QLatin1String(": "));
-    if (colon < 0)
-        return QString();
-    QString sound = caption.mid(colon + 2);
-    return sound.replace(QLatin1String("&&"), QLatin1String("&"));
 }
 
 QString SoundMenu::taskSound() const {
@@ -48,12 +26,12 @@ QString SoundMenu::tasksSound() const {
 
 void SoundMenu::showTaskSound(const QString& sound) {
     if (m_task)
-        m_task->setText(QLatin1String(TaskPrefix) + CaptionText(SoundOrNone(sound)));
+        m_task->setText(SoundCaption(TaskSoundPrefix, sound));
 }
 
 void SoundMenu::showTasksSound(const QString& sound) {
     if (m_tasks)
-        m_tasks->setText(QLatin1String(TasksPrefix) + CaptionText(SoundOrNone(sound)));
+        m_tasks->setText(SoundCaption(TasksSoundPrefix, sound));
 }
 
 QString SoundMenu::chooseSound() {

@@ -14,16 +14,8 @@ class Settings;
 class SoundMenu final : public QObject {
     Q_OBJECT
 public:
-    static constexpr const char* TaskPrefix = "Sound when task completes: ";
-    static constexpr const char* TasksPrefix = "Sound when all tasks complete: ";
-    static constexpr const char* NoSound = "[none selected]";
-
     SoundMenu(QAction* mnuTaskSound, QAction* mnuTasksSound, Dialogs& dialogs,
               const Settings& settings, QObject* parent = nullptr);
-
-    // The sound an entry's caption names: the text after its first colon and blank (a path's
-    // "&", doubled in the caption so that the menu shows it, is given back single).
-    static QString SoundOfCaption(const QString& caption);
 
     QString taskSound() const;
     QString tasksSound() const;

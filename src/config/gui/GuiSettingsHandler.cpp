@@ -1,5 +1,7 @@
 #include "config/gui/GuiSettingsHandler.h"
 
+#include "app/SoundCaption.h"
+
 #include "app/gui/Topmost.h"
 #include "config/ColorValue.h"
 #include "config/SettingsStore.h"
@@ -22,7 +24,6 @@
 namespace {
 
 const QString kDesignFont = QLatin1String(kDesignFontValue);
-const QString kNoSound = QStringLiteral("[none selected]");
 
 bool switchOn(const QString& text) {
     return value(text) == 1;
@@ -258,14 +259,11 @@ void GuiSettingsHandler::LoadGuiSettings() {
     readSwitch(m_window->chkStatusServer, "StatusServer");
 
     const auto soundCaption = [this](QAction* entry, const char* key, const char* prefix) {
-        QString sound = m_settings.read(QLatin1String(key));
-        if (sound.isEmpty())
-            sound = kNoSound;
         if (entry)
-            entry->setText(QLatin1String(prefix) + sound);
+            entry->setText(SoundCaption(prefix, m_settings.read(QLatin1String(key))));
     };
-    soundCaption(m_targets.mnuTaskSound, "TaskSound", "Sound when task completes: ");
-    soundCaption(m_targets.mnuTasksSound, "TasksSound", "Sound when all tasks complete: ");
+    soundCaption(m_targets.mnuTaskSound, "TaskSound", TaskSoundPrefix);
+    soundCaption(m_targets.mnuTasksSound, "TasksSound", TasksSoundPrefix);
 
     QString font = m_settings.read(QStringLiteral("Font"));
     if (font.isEmpty()) {
