@@ -5,8 +5,7 @@
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
 #include "jobs/gui/frmStatus.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Tray.h"
+#include "support/NullPlatform.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -16,32 +15,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class NoDialogs final : public Dialogs {
-public:
-    MessageAnswer message(const QString&, MessageIcon, MessageButtons, const QString&) override {
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> pickFolder(const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QColor> pickColor(const QColor&) override { return std::nullopt; }
-    std::optional<QFont> pickFont(const QFont&) override { return std::nullopt; }
-};
-
-class TipOnly final : public Tray {
-public:
-    void add(const QIcon&, const QString&) override {}
-    void setTip(const QString& tip) override { last = tip.left(TipLength); }
-    void showBalloon(const QString&, const QString&) override {}
-    void remove() override {}
-    QString last;
-};
 
 class ThreeJobs final : public JobResults {
 public:
@@ -80,8 +53,8 @@ QString ProgressText(qsizetype bytes) {
 
 void BM_TocParse10k(benchmark::State& bench) {
     AppState state;
-    NoDialogs dialogs;
-    TipOnly tray;
+    NullDialogs dialogs;
+    NullTray tray;
     QWidget window;
     InterpreterTargets targets;
     targets.lstHD = new QTreeWidget(&window);
@@ -105,8 +78,8 @@ BENCHMARK(BM_TocParse10k)->Unit(benchmark::kMillisecond);
 
 void BM_ProgressStream(benchmark::State& bench) {
     AppState state;
-    NoDialogs dialogs;
-    TipOnly tray;
+    NullDialogs dialogs;
+    NullTray tray;
     ThreeJobs jobs;
     frmStatus status;
     status.show();

@@ -6,8 +6,7 @@
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
 #include "jobs/gui/frmStatus.h"
-#include "platform/gui/Dialogs.h"
-#include "platform/gui/Tray.h"
+#include "support/NullPlatform.h"
 
 #include <QAction>
 #include <QApplication>
@@ -22,32 +21,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-class NullDialogs final : public Dialogs {
-public:
-    MessageAnswer message(const QString&, MessageIcon, MessageButtons, const QString&) override {
-        return MessageAnswer::Ok;
-    }
-    std::optional<QString> input(const QString&, const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QString> openFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> saveFile(const FileDialogRequest&) override { return std::nullopt; }
-    std::optional<QString> pickFolder(const QString&, const QString&) override {
-        return std::nullopt;
-    }
-    std::optional<QColor> pickColor(const QColor&) override { return std::nullopt; }
-    std::optional<QFont> pickFont(const QFont&) override { return std::nullopt; }
-};
-
-class NullTray final : public Tray {
-public:
-    void add(const QIcon&, const QString&) override {}
-    void setTip(const QString& tip) override { lastTip = tip.left(TipLength); }
-    void showBalloon(const QString&, const QString&) override {}
-    void remove() override {}
-    QString lastTip;
-};
 
 class Rows final : public JobResults {
 public:

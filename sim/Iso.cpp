@@ -193,19 +193,7 @@ std::string MakeImage(const std::string& path, ImageKind kind, const std::string
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
         return std::strerror(errno);
-    auto writeAll = [fd](const unsigned char* p, std::size_t n) {
-        while (n > 0) {
-            ssize_t w = ::write(fd, p, n);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0)
-                return false;
-            p += w;
-            n -= static_cast<std::size_t>(w);
-        }
-        return true;
-    };
-    bool ok = writeAll(head.data(), head.size());
+    bool ok = WriteAll(fd, head.data(), head.size());
     std::uint64_t left = (sectors64 - kMinSectors) * kSector;
     std::vector<std::uint64_t> chunk((1u << 20) / 8);
     std::uint64_t state = 0x9e3779b97f4a7c15ull ^ sectors64;
@@ -224,7 +212,7 @@ std::string MakeImage(const std::string& path, ImageKind kind, const std::string
             word = state;
         }
         const std::size_t n = static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 20));
-        ok = writeAll(reinterpret_cast<const unsigned char*>(chunk.data()), n);
+        ok = WriteAll(fd, chunk.data(), n);
         left -= n;
     }
     const int writeErrno = errno;

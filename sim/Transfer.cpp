@@ -74,22 +74,6 @@ private:
     double lastFlushAt_ = 0;
 };
 
-bool WriteAll(int fd, const char* p, std::size_t n) {
-    while (n > 0) {
-        ssize_t w = ::write(fd, p, n);
-        if (w < 0 && errno == EINTR) {
-            if (g_pendingSignal)
-                return false;
-            continue;
-        }
-        if (w <= 0)
-            return false;
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 TransferResult StopResult() {
     return g_pendingSignal == SIGINT ? TransferResult::Interrupted : TransferResult::Terminated;
 }
@@ -203,7 +187,8 @@ TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::
             if (buffer.size() < want)
                 buffer.resize(want);
             n = ::pread(src, buffer.data(), want, static_cast<off_t>(done));
-            if (n > 0 && !WriteAll(destFd, buffer.data(), static_cast<std::size_t>(n))) {
+            if (n > 0 &&
+                !WriteAll(destFd, buffer.data(), static_cast<std::size_t>(n), PendingSignal)) {
                 if (g_pendingSignal) {
                     result = StopResult();
                     break;

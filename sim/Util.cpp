@@ -17,18 +17,8 @@
 namespace sim {
 
 void Print(const std::string& text) {
-    const char* data = text.data();
-    std::size_t left = text.size();
-    while (left > 0) {
-        ssize_t n = ::write(STDOUT_FILENO, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return; // the reader has gone; the work goes on regardless
-        }
-        data += n;
-        left -= static_cast<std::size_t>(n);
-    }
+    // A failure means the reader has gone; the work goes on regardless.
+    WriteAll(STDOUT_FILENO, text.data(), text.size());
 }
 
 void PrintLine(const std::string& line) {
@@ -77,14 +67,18 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
     return out;
 }
 
-static bool WriteAll(int fd, const char* data, std::size_t size) {
+bool WriteAll(int fd, const void* data, std::size_t size, int (*stopRequested)()) {
+    const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR)
+        ssize_t n = ::write(fd, p, size);
+        if (n < 0 && errno == EINTR) {
+            if (stopRequested && stopRequested())
+                return false;
             continue;
+        }
         if (n <= 0)
             return false;
-        data += n;
+        p += n;
         size -= static_cast<std::size_t>(n);
     }
     return true;

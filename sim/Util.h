@@ -2,6 +2,7 @@
 // description files, text output with the tool's CR LF line ends.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -39,6 +40,9 @@ std::optional<std::string> ReadWholeFile(const std::string& path);
 // Writes the file beside its final name, syncs it and renames it into place, so a reader sees
 // either the old or the new content, never a part.
 bool WriteFileAtomic(const std::string& path, const std::string& content);
+// Writes all the bytes, going on after a write a signal interrupted (EINTR) unless
+// stopRequested (when given) returns non-zero then. False on any failure, errno telling why.
+bool WriteAll(int fd, const void* data, std::size_t size, int (*stopRequested)() = nullptr);
 // Removes a file or a folder with everything in it; true when nothing is left.
 bool RemoveTree(const std::string& path);
 bool MakeDirs(const std::string& path);

@@ -2,9 +2,8 @@
 #include "interpret/Progress.h"
 #include "interpret/QueryListing.h"
 #include "interpret/TocListing.h"
+#include "support/SimFixture.h"
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QtTest>
 
 // Listings in the shapes the tool prints (lines end in CR LF).
@@ -456,24 +455,12 @@ private slots:
     // ---- the stand-in tool's own output -----------------------------------------------------
 
     void standInOutput() {
-        const QString tool = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
-        if (!QFileInfo::exists(tool))
+        if (!QFileInfo::exists(QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump")))
             QSKIP("the stand-in tool is not built");
-        QTemporaryDir home;
-        QVERIFY(home.isValid());
-        auto run = [&](const QStringList& arguments) {
-            QProcess process;
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("HDL_DUMP_SIM_HOME"), home.filePath(QStringLiteral("state")));
-            env.insert(QStringLiteral("HOME"), home.path());
-            process.setProcessEnvironment(env);
-            process.setProcessChannelMode(QProcess::MergedChannels);
-            process.start(tool, arguments);
-            if (!process.waitForFinished(20000))
-                return QString();
-            return QString::fromLocal8Bit(process.readAll());
-        };
-        run({QStringLiteral("sim_demo")});
+        SimFixture sim;
+        QVERIFY(sim.isValid());
+        QVERIFY2(sim.demo(), qPrintable(sim.lastError()));
+        const auto run = [&](const QStringList& arguments) { return sim.run(arguments).output; };
 
         const QueryListing query = ParseQueryListing(run({QStringLiteral("query")}));
         QCOMPARE(query.ps2Disks, (QStringList{"hdd1:  [40.0 GB]", "hdd2:  [80.0 GB]"}));

@@ -6,6 +6,7 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "support/FakeDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
 #include <QApplication>
@@ -23,17 +24,6 @@
 #include <QtTest>
 
 namespace {
-
-QByteArray readFile(const QString& path) {
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(data);
-}
 
 // Stand-ins for the main and status windows: just the controls the settings window reaches.
 struct OtherWindows {
@@ -67,6 +57,19 @@ struct OtherWindows {
     }
 };
 
+// The settings window loaded hidden on the test's config.cfg, as the start-up loads it, with
+// stand-ins for the other windows and the dialog double.
+struct SettingsBench {
+    explicit SettingsBench(const QString& config)
+        : settings(config), host(settings, dialogs, others.targets()) {
+        host.window();
+    }
+    OtherWindows others;
+    FakeDialogs dialogs;
+    const Settings settings;
+    SettingsWindowHost host;
+};
+
 QColor textOf(const QWidget* w) {
     return w->palette().color(QPalette::Active, QPalette::WindowText);
 }
@@ -79,16 +82,12 @@ QColor backOf(const QWidget* w) {
 class TestSettingsWindow : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_home;
-    QString m_config;
-    QString homeFolder() const { return m_home + QLatin1Char('/'); }
-    QString confPath() const { return homeFolder() + QLatin1String(".hdl_dump.conf"); }
-    QString read(const QString& key) const { return Settings(m_config).read(key); }
+    SettingsFolders m_files;
+    QString read(const QString& key) const { return Settings(m_files.config).read(key); }
 
     // A settings file holding the defaults and the given keys.
     void prepare(const QList<QPair<QString, QString>>& values) {
-        const Settings settings(m_config);
+        const Settings settings(m_files.config);
         settings.writeDefaults();
         for (const auto& [key, value] : values)
             settings.write(key, value);
@@ -96,38 +95,31 @@ class TestSettingsWindow : public QObject {
 
 private slots:
     void init() {
-        QDir(m_dir.path()).removeRecursively();
-        m_home = m_dir.path() + QLatin1String("/home");
-        QVERIFY(QDir().mkpath(m_home));
-        m_config = m_dir.path() + QLatin1String("/config.cfg");
-        qputenv("HOME", m_home.toLocal8Bit());
-        writeFile(confPath(), "\"use_compression\" = \"yes\"\n");
+        QVERIFY(m_files.reset());
+        WriteFileBytes(m_files.confPath(), "\"use_compression\" = \"yes\"\n");
     }
 
     void creationWritesMissingDefaultsAndLoadsHidden() {
-        OtherWindows others;
-        const Settings settings(m_config);
-        FakeDialogs dialogs;
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         QVERIFY(!w->isVisible());
         QCOMPARE(w->windowTitle(), QStringLiteral(" Settings & Tools"));
         QCOMPARE(read(QStringLiteral("IP")), QStringLiteral("192.168.0.10"));
-        QCOMPARE(read(QStringLiteral("ApplicationData")), homeFolder());
-        QCOMPARE(w->txtApplicationData->text(), homeFolder());
+        QCOMPARE(read(QStringLiteral("ApplicationData")), m_files.homeFolder());
+        QCOMPARE(w->txtApplicationData->text(), m_files.homeFolder());
         QVERIFY(w->chkCloseStatus->isChecked()); // its default is on
         QVERIFY(w->chkStayOnTop->isChecked());
-        QVERIFY(IsTopmost(&others.main));
+        QVERIFY(IsTopmost(&b.others.main));
         QVERIFY(IsTopmost(w));
-        QCOMPARE(others.mnuTaskSound->text(),
+        QCOMPARE(b.others.mnuTaskSound->text(),
                  QStringLiteral("Sound when task completes: [none selected]"));
-        QCOMPARE(others.mnuTasksSound->text(),
+        QCOMPARE(b.others.mnuTasksSound->text(),
                  QStringLiteral("Sound when all tasks complete: [none selected]"));
         QVERIFY(w->fmHDL_Dump->isVisibleTo(w));
         QVERIFY(!w->fmGUI->isVisibleTo(w));
         QVERIFY(!w->fmTools->isVisibleTo(w));
         QVERIFY(!w->cmdForecolor->isEnabled());
-        QVERIFY(dialogs.shown().isEmpty());
+        QVERIFY(b.dialogs.shown().isEmpty());
         for (QPushButton* b : w->findChildren<QPushButton*>())
             QVERIFY2(!b->autoDefault() && !b->isDefault(), qPrintable(b->objectName()));
     }
@@ -142,16 +134,13 @@ private slots:
     void tabsShowTheirFrame() {
         QFETCH(int, tab);
         QFETCH(QString, frame);
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         w->TabStrip->setCurrentIndex(2);
         w->TabStrip->setCurrentIndex(tab);
         for (QGroupBox* f : {w->fmHDL_Dump, w->fmGUI, w->fmTools})
             QCOMPARE(f->isVisibleTo(w), f->objectName() == frame);
-        host.SelectTab(0);
+        b.host.SelectTab(0);
         QVERIFY(w->fmHDL_Dump->isVisibleTo(w));
         QVERIFY(!w->fmGUI->isVisibleTo(w));
     }
@@ -181,11 +170,8 @@ private slots:
     void everySwitchIsStoredAtOnce() {
         QFETCH(QString, box);
         QFETCH(QString, key);
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        auto* check = host.window()->findChild<QCheckBox*>(box);
+        SettingsBench b(m_files.config);
+        auto* check = b.host.window()->findChild<QCheckBox*>(box);
         QVERIFY(check);
         const bool before = check->isChecked();
         check->click();
@@ -209,11 +195,8 @@ private slots:
         QFETCH(QStringList, clicks);
         QFETCH(bool, shutdown);
         QFETCH(bool, standby);
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         for (const QString& name : clicks)
             w->findChild<QCheckBox*>(name)->click();
         QCOMPARE(w->chkShutdownPC->isChecked(), shutdown);
@@ -226,11 +209,8 @@ private slots:
 
     void bothPowerKeysStoredStandbyWins() {
         prepare({{"TurnOffPC", "1"}, {"StandbyPC", "1"}});
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         QVERIFY(!w->chkShutdownPC->isChecked());
         QVERIFY(w->chkStandby->isChecked());
         QCOMPARE(read(QStringLiteral("TurnOffPC")), QStringLiteral("0"));
@@ -238,88 +218,78 @@ private slots:
     }
 
     void stayOnTopLeavesHiddenStatusWindowAlone() {
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
-        QVERIFY(!IsTopmost(&others.status)); // hidden at load: not touched
-        SetTopmost(&others.status);
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
+        QVERIFY(!IsTopmost(&b.others.status)); // hidden at load: not touched
+        SetTopmost(&b.others.status);
         w->chkStayOnTop->click();
-        QVERIFY(!IsTopmost(&others.main));
+        QVERIFY(!IsTopmost(&b.others.main));
         QVERIFY(!IsTopmost(w));
-        QVERIFY(IsTopmost(&others.status));
+        QVERIFY(IsTopmost(&b.others.status));
         QCOMPARE(read(QStringLiteral("StayOnTop")), QStringLiteral("0"));
 
-        others.status.show();
+        b.others.status.show();
         w->chkStayOnTop->click();
-        QVERIFY(IsTopmost(&others.status));
+        QVERIFY(IsTopmost(&b.others.status));
         w->chkStayOnTop->click();
-        QVERIFY(!IsTopmost(&others.status));
-        others.status.hide();
+        QVERIFY(!IsTopmost(&b.others.status));
+        b.others.status.hide();
     }
 
     void coloursOffThenOnRestoresCustomColours() {
         // Stored as colour references: red in the low byte.
         prepare({{"UseColor", "1"}, {"Backcolor", "255"}, {"Forecolor", "16711680"}});
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         const QColor red(255, 0, 0), blue(0, 0, 255);
         QVERIFY(w->cmdBackcolor->isEnabled());
-        for (QWidget* control : QList<QWidget*>{w->chkColors, others.lblDiskSpace, others.lblStatus,
-                                                others.txtOutput}) {
+        for (QWidget* control : QList<QWidget*>{w->chkColors, b.others.lblDiskSpace,
+                                                b.others.lblStatus, b.others.txtOutput}) {
             QCOMPARE(textOf(control), blue);
             QCOMPARE(backOf(control), red);
         }
-        QCOMPARE(others.main.palette().color(QPalette::Window), red);
-        QVERIFY(backOf(others.picDiskSpace) != red);
-        QVERIFY(textOf(others.picDiskSpace) != blue);
+        QCOMPARE(b.others.main.palette().color(QPalette::Window), red);
+        QVERIFY(backOf(b.others.picDiskSpace) != red);
+        QVERIFY(textOf(b.others.picDiskSpace) != blue);
 
         w->chkColors->click();
         const QPalette system = QApplication::palette();
-        QCOMPARE(textOf(others.lblDiskSpace), system.color(QPalette::Active, QPalette::ButtonText));
-        QCOMPARE(backOf(others.lblStatus), system.color(QPalette::Active, QPalette::Button));
+        QCOMPARE(textOf(b.others.lblDiskSpace),
+                 system.color(QPalette::Active, QPalette::ButtonText));
+        QCOMPARE(backOf(b.others.lblStatus), system.color(QPalette::Active, QPalette::Button));
         QVERIFY(!w->cmdBackcolor->isEnabled());
         QCOMPARE(read(QStringLiteral("UseColor")), QStringLiteral("0"));
         QCOMPARE(read(QStringLiteral("Backcolor")), QStringLiteral("255"));
         QCOMPARE(read(QStringLiteral("Forecolor")), QStringLiteral("16711680"));
 
         w->chkColors->click();
-        QCOMPARE(textOf(others.lblDiskSpace), blue);
-        QCOMPARE(backOf(others.lblStatus), red);
+        QCOMPARE(textOf(b.others.lblDiskSpace), blue);
+        QCOMPARE(backOf(b.others.lblStatus), red);
         QVERIFY(w->cmdForecolor->isEnabled());
     }
 
     void coloursOnWithoutColourKeysWritesSystemDefaults() {
-        writeFile(m_config, "[hdl_dump]\nUseColor=1\n");
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        WriteFileBytes(m_files.config, "[hdl_dump]\nUseColor=1\n");
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         QVERIFY(w->chkColors->isChecked());
         QCOMPARE(read(QStringLiteral("Backcolor")), QStringLiteral("-2147483633"));
         QCOMPARE(read(QStringLiteral("Forecolor")), QStringLiteral("-2147483630"));
         const QPalette system = QApplication::palette();
-        QCOMPARE(textOf(others.lblDiskSpace), system.color(QPalette::Active, QPalette::ButtonText));
-        QCOMPARE(backOf(others.lblDiskSpace), system.color(QPalette::Active, QPalette::Button));
+        QCOMPARE(textOf(b.others.lblDiskSpace),
+                 system.color(QPalette::Active, QPalette::ButtonText));
+        QCOMPARE(backOf(b.others.lblDiskSpace), system.color(QPalette::Active, QPalette::Button));
     }
 
     void colourPickerStoresColourReference() {
         prepare({{"UseColor", "1"}});
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
-        dialogs.answerColor(QColor(0x12, 0x34, 0x56));
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
+        b.dialogs.answerColor(QColor(0x12, 0x34, 0x56));
         w->cmdForecolor->click();
         QCOMPARE(read(QStringLiteral("Forecolor")), QString::number(0x563412));
-        QCOMPARE(textOf(others.lblStatus), QColor(0x12, 0x34, 0x56));
-        dialogs.answerColor(std::nullopt);
+        QCOMPARE(textOf(b.others.lblStatus), QColor(0x12, 0x34, 0x56));
+        b.dialogs.answerColor(std::nullopt);
         w->cmdBackcolor->click(); // cancelled: nothing changes
         QCOMPARE(read(QStringLiteral("Backcolor")), QStringLiteral("-2147483633"));
     }
@@ -388,7 +358,7 @@ private slots:
     void customFontSurvivesRestart() {
         OtherWindows others;
         FakeDialogs dialogs;
-        const Settings settings(m_config);
+        const Settings settings(m_files.config);
         {
             SettingsWindowHost host(settings, dialogs, others.targets());
             QFont chosen(QStringLiteral("DejaVu Serif"));
@@ -420,11 +390,7 @@ private slots:
 
     void emptyFontValueIsWrittenBack() {
         prepare({{"Font", ""}});
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        host.window();
+        SettingsBench b(m_files.config);
         QCOMPARE(read(QStringLiteral("Font")), QStringLiteral("Tahoma,8,False,False,"));
     }
 
@@ -436,50 +402,49 @@ private slots:
                  {"ClosePS2", "1"},
                  {"DefaultISO", "/isos/"},
                  {"IP", "10.9.9.9"}});
-        writeFile(confPath(), "\"use_compression\" = \"yes\"\n\"enable_aspi\" = \"yes\"\n"
-                              "\"partition_naming\" = \"toxicos\"\n\"target_kbps\" = \"99\"\n");
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        WriteFileBytes(m_files.confPath(),
+                       "\"use_compression\" = \"yes\"\n\"enable_aspi\" = \"yes\"\n"
+                       "\"partition_naming\" = \"toxicos\"\n\"target_kbps\" = \"99\"\n");
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         QVERIFY(w->chkUseCompression->isChecked());
-        QCOMPARE(others.mnuTaskSound->text(),
+        QCOMPARE(b.others.mnuTaskSound->text(),
                  QStringLiteral("Sound when task completes: /s/a.wav"));
 
-        dialogs.answerMessage(MessageAnswer::No);
+        b.dialogs.answerMessage(MessageAnswer::No);
         w->cmdDefaults->click();
-        QCOMPARE(dialogs.lastMessage()->text, GuiSettingsHandler::DefaultsQuestion());
-        QCOMPARE(dialogs.lastMessage()->icon, MessageIcon::Exclamation);
-        QCOMPARE(dialogs.lastMessage()->buttons, MessageButtons::YesNo);
+        QCOMPARE(b.dialogs.lastMessage()->text, GuiSettingsHandler::DefaultsQuestion());
+        QCOMPARE(b.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        QCOMPARE(b.dialogs.lastMessage()->buttons, MessageButtons::YesNo);
         QVERIFY(w->chkUseCompression->isChecked());
         QCOMPARE(read(QStringLiteral("ClosePS2")), QStringLiteral("1"));
 
-        dialogs.answerMessage(MessageAnswer::Yes);
+        b.dialogs.answerMessage(MessageAnswer::Yes);
         w->cmdDefaults->click();
         for (const DefaultSetting& d : kDefaultSettings)
             QCOMPARE(read(QLatin1String(d.key)), QLatin1String(d.value));
-        QCOMPARE(read(QStringLiteral("ApplicationData")), homeFolder());
+        QCOMPARE(read(QStringLiteral("ApplicationData")), m_files.homeFolder());
         QVERIFY(!w->chkUseCompression->isChecked());
         QVERIFY(!w->chkEnableASPI->isChecked());
         QVERIFY(w->chkLimit28bit->isChecked());
         QVERIFY(w->chkToxicOS->isChecked()); // left as it was
         QCOMPARE(w->txtTargetkbps->text(), QStringLiteral("2300"));
-        QCOMPARE(others.txtIP->text(), QStringLiteral("192.168.0.10"));
-        QCOMPARE(w->txtDiscDatabase->text(), homeFolder() + QLatin1String(".hdl_dump.list"));
+        QCOMPARE(b.others.txtIP->text(), QStringLiteral("192.168.0.10"));
+        QCOMPARE(w->txtDiscDatabase->text(),
+                 m_files.homeFolder() + QLatin1String(".hdl_dump.list"));
         QVERIFY(w->chkStayOnTop->isChecked());
-        QVERIFY(IsTopmost(&others.main));
+        QVERIFY(IsTopmost(&b.others.main));
         QVERIFY(!w->chkColors->isChecked());
         QVERIFY(!w->chkClosePS2->isChecked());
-        QCOMPARE(others.mnuTaskSound->text(),
+        QCOMPARE(b.others.mnuTaskSound->text(),
                  QStringLiteral("Sound when task completes: [none selected]"));
-        QCOMPARE(textOf(others.lblStatus),
+        QCOMPARE(textOf(b.others.lblStatus),
                  QApplication::palette().color(QPalette::Active, QPalette::ButtonText));
         // The tool file waits for the next saving close.
-        QVERIFY(readFile(confPath()).contains("\"use_compression\" = \"yes\""));
+        QVERIFY(ReadFileBytes(m_files.confPath()).contains("\"use_compression\" = \"yes\""));
 
         w->cmdExit->click();
-        const QByteArray saved = readFile(confPath());
+        const QByteArray saved = ReadFileBytes(m_files.confPath());
         QVERIFY(saved.contains("\"use_compression\" = \"no\"\n"));
         QVERIFY(saved.contains("\"enable_aspi\" = \"no\"\n"));
         QVERIFY(saved.contains("\"partition_naming\" = \"toxicos\"\n"));
@@ -487,30 +452,27 @@ private slots:
     }
 
     void closingFollowsTheLastExitButton() {
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         w->show();
         w->chkUseCompression->setChecked(false);
         w->cmdExit->click();
         QVERIFY(!w->isVisible());
-        QVERIFY(readFile(confPath()).contains("\"use_compression\" = \"no\""));
+        QVERIFY(ReadFileBytes(m_files.confPath()).contains("\"use_compression\" = \"no\""));
 
         // Reopened and closed by its close box: written again from the tab.
-        writeFile(confPath(), "\"target_kbps\" = \"1\"\n");
+        WriteFileBytes(m_files.confPath(), "\"target_kbps\" = \"1\"\n");
         w->show();
         w->txtTargetkbps->setText(QStringLiteral("777"));
         QVERIFY(!w->close());
         QVERIFY(!w->isVisible());
-        QVERIFY(host.existingWindow() == w);
-        QVERIFY(readFile(confPath()).contains("\"target_kbps\" = \"777\""));
+        QVERIFY(b.host.existingWindow() == w);
+        QVERIFY(ReadFileBytes(m_files.confPath()).contains("\"target_kbps\" = \"777\""));
 
         // The program's exit closes the hidden window the same way.
         w->txtTargetkbps->setText(QStringLiteral("888"));
-        host.CloseWindow();
-        QVERIFY(readFile(confPath()).contains("\"target_kbps\" = \"888\""));
+        b.host.CloseWindow();
+        QVERIFY(ReadFileBytes(m_files.confPath()).contains("\"target_kbps\" = \"888\""));
 
         // "Exit without Saving" turns the writing off for every later close.
         w->show();
@@ -518,8 +480,8 @@ private slots:
         w->cmdExitNoSave->click();
         QVERIFY(!w->isVisible());
         w->close();
-        QVERIFY(readFile(confPath()).contains("\"target_kbps\" = \"888\""));
-        QVERIFY(dialogs.messageTexts().isEmpty());
+        QVERIFY(ReadFileBytes(m_files.confPath()).contains("\"target_kbps\" = \"888\""));
+        QVERIFY(b.dialogs.messageTexts().isEmpty());
     }
 
     void diskDatabasePicker_data() {
@@ -533,33 +495,27 @@ private slots:
     void diskDatabasePicker() {
         QFETCH(QVariant, answer);
         QFETCH(bool, taken);
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         w->txtDiscDatabase->setText(QStringLiteral("before"));
-        dialogs.answerText(answer.isValid() ? std::optional<QString>(answer.toString())
-                                            : std::nullopt);
+        b.dialogs.answerText(answer.isValid() ? std::optional<QString>(answer.toString())
+                                              : std::nullopt);
         w->cmdDiskDatabase->click();
-        QCOMPARE(dialogs.shown().size(), 1);
-        const FileDialogRequest& request = dialogs.shown()[0].request;
+        QCOMPARE(b.dialogs.shown().size(), 1);
+        const FileDialogRequest& request = b.dialogs.shown()[0].request;
         QVERIFY(request.mustExist);
         QVERIFY(request.showHidden);
-        QCOMPARE(request.initialDir, homeFolder());
+        QCOMPARE(request.initialDir, m_files.homeFolder());
         QCOMPARE(request.filter, QStringLiteral("HDL_Dump Disk Database|.hdl_dump.list|"));
         QCOMPARE(w->txtDiscDatabase->text(), taken ? answer.toString() : QStringLiteral("before"));
     }
 
     void gameIsoFolderPicker() {
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
-        dialogs.answerText(QStringLiteral("/media/games"));
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
+        b.dialogs.answerText(QStringLiteral("/media/games"));
         w->cmdDefaultISO->click();
-        QCOMPARE(dialogs.shown()[0].text, QStringLiteral("Select PS2 Game ISO directory"));
+        QCOMPARE(b.dialogs.shown()[0].text, QStringLiteral("Select PS2 Game ISO directory"));
         QCOMPARE(read(QStringLiteral("DefaultISO")), QStringLiteral("/media/games/"));
         QCOMPARE(w->txtDefaultISO->text(), QStringLiteral("/media/games/"));
         w->cmdDefaultISO->click(); // cancelled
@@ -567,15 +523,12 @@ private slots:
     }
 
     void soundsButtonPopsUpTheSoundMenu() {
-        OtherWindows others;
-        FakeDialogs dialogs;
-        const Settings settings(m_config);
-        SettingsWindowHost host(settings, dialogs, others.targets());
-        frmSettings* w = host.window();
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
         w->show();
         w->cmdSounds->click();
-        QVERIFY(others.mnuSounds->isVisible());
-        others.mnuSounds->hide();
+        QVERIFY(b.others.mnuSounds->isVisible());
+        b.others.mnuSounds->hide();
         w->hide();
     }
 };

@@ -1,5 +1,7 @@
 // The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
+#include "support/TestFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -78,11 +80,6 @@ class TestSim : public QObject {
             run({"sim_make_image", path, kind, volume, startup, QString::number(megabytes)});
         [&] { QVERIFY2(r.code == 0, r.out.constData()); }();
         return path;
-    }
-
-    static QByteArray readFile(const QString& path) {
-        QFile f(path);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
     // A small set: an 8 GB PS2 disk with two games, an unformatted disk, a console, two drives.
@@ -279,7 +276,7 @@ private slots:
         QCOMPARE(r.out, expected);
         QCOMPARE(r.code != 0, !expected.isEmpty());
         QCOMPARE(snapshot(), before);
-        QCOMPARE(readFile(existing.fileName()), QByteArray("keep me"));
+        QCOMPARE(ReadFileBytes(existing.fileName()), QByteArray("keep me"));
         QVERIFY(!QFile::exists(file("out.iso")));
     }
 
@@ -370,7 +367,7 @@ private slots:
         const Run out = run({"extract", "hdd0:", "My Game", file("back.iso")});
         QCOMPARE(out.code, 0);
         QVERIFY(out.out.endsWith("100%\r"));
-        QCOMPARE(readFile(file("back.iso")), readFile(image));
+        QCOMPARE(ReadFileBytes(file("back.iso")), ReadFileBytes(image));
 
         // A copy between disks keeps the data, the startup file and the flags.
         ok({"modify", "hdd0:", "My Game", "Renamed Game"});
@@ -379,7 +376,7 @@ private slots:
         QVERIFY(
             toc("hdd2:").contains("CD     5120KB 1+3            SLUS_123.45   Flagged Copy\r\n"));
         QCOMPARE(run({"extract", "hdd2:", "Flagged Copy", file("copy.iso")}).code, 0);
-        QCOMPARE(readFile(file("copy.iso")), readFile(image));
+        QCOMPARE(ReadFileBytes(file("copy.iso")), ReadFileBytes(image));
 
         ok({"delete", "hdd0:", "Renamed Game"});
         ok({"delete", "hdd0:", "Flagged"});
@@ -523,7 +520,7 @@ private slots:
         const Run r = run({"dump", "cd0:", file("dumped.iso")});
         QCOMPARE(r.code, 0);
         QVERIFY(r.out.endsWith("100%\r"));
-        QCOMPARE(readFile(file("dumped.iso")), readFile(image));
+        QCOMPARE(ReadFileBytes(file("dumped.iso")), ReadFileBytes(image));
     }
 
     void demoIsCreatedOnceAndKeepsUserChanges() {
@@ -559,7 +556,7 @@ private slots:
     void writesTheConfigurationWithDefaults() {
         QVERIFY(!QFile::exists(homePath() + "/.hdl_dump.conf"));
         run({"query"});
-        const QByteArray conf = readFile(homePath() + "/.hdl_dump.conf");
+        const QByteArray conf = ReadFileBytes(homePath() + "/.hdl_dump.conf");
         QVERIFY(conf.contains("\"target_kbps\" = \"2300\"\n"));
         QVERIFY(conf.contains("\"disc_database_file\" = \"" + homePath().toUtf8() +
                               "/.hdl_dump.list\"\n"));
@@ -569,7 +566,7 @@ private slots:
         f.write("\"auto_throttle\" = \"0\"\n\"target_kbps\" = \"5000\"\n\r\n");
         f.close();
         run({"query"});
-        QCOMPARE(readFile(f.fileName()),
+        QCOMPARE(ReadFileBytes(f.fileName()),
                  QByteArray("\"auto_throttle\" = \"0\"\n\"target_kbps\" = \"5000\"\n\r\n"));
     }
 };

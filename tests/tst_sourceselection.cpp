@@ -89,7 +89,7 @@ private slots:
         DeviceBench b;
         QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
         frmMain& w = b.window;
-        CheckAllFlags(*b.compat);
+        CheckAllFlags(b.compat);
 
         w.optOptical->click();
         QCOMPARE(b.commands,
@@ -103,7 +103,7 @@ private slots:
         QCOMPARE(w.txtGameStartup->text(), QStringLiteral("SLUS_213.57"));
         QCOMPARE(w.cmbType->currentText(), QStringLiteral("DVD-ROM"));
         QVERIFY(w.cmdMakeISO->isEnabled()); // a disc can be imaged
-        QVERIFY(!AnyFlagChecked(*b.compat));
+        QVERIFY(!AnyFlagChecked(b.compat));
         QVERIFY(b.dialogs.shown().isEmpty());
         QVERIFY(!b.state.blnReadingDiscInfo);
         QVERIFY(!b.busyShapes.isEmpty());
@@ -193,7 +193,7 @@ private slots:
         QVERIFY2(!image.isEmpty(), qPrintable(b.sim.lastError()));
         frmMain& w = b.window;
         b.settings.write(QStringLiteral("DefaultISO"), b.sim.filePath(QString()));
-        CheckAllFlags(*b.compat);
+        CheckAllFlags(b.compat);
         b.dialogs.answerText(image);
 
         w.cmdISO->click();
@@ -213,7 +213,7 @@ private slots:
         QVERIFY(w.txtGameSize->text().endsWith(QLatin1String("GB")));
         QVERIFY(w.cmdCompat->isEnabled());
         QVERIFY(!w.cmdMakeISO->isEnabled()); // an image is not imaged again
-        QVERIFY(!AnyFlagChecked(*b.compat));
+        QVERIFY(!AnyFlagChecked(b.compat));
         QCOMPARE(b.dialogs.shown().size(), 1);
         QVERIFY(!QGuiApplication::overrideCursor());
     }
@@ -265,7 +265,7 @@ private slots:
         frmMain& w = b.window;
         b.dialogs.answerText(good);
         w.cmdISO->click();
-        b.compat->flagAction(2)->setChecked(true);
+        b.compat.flagAction(2)->setChecked(true);
 
         b.dialogs.answerText(bad);
         w.cmdISO->click();
@@ -275,7 +275,7 @@ private slots:
         // The previous choice is kept as it was.
         QCOMPARE(w.txtISO->text(), good);
         QCOMPARE(w.txtGameName->text(), QStringLiteral("RETRO ARCADE"));
-        QVERIFY(b.compat->flagAction(2)->isChecked());
+        QVERIFY(b.compat.flagAction(2)->isChecked());
     }
 
     void everySourceChangeClearsFlags_data() {
@@ -291,7 +291,7 @@ private slots:
         frmMain& w = b.window;
         if (change == QLatin1String("iso"))
             w.optOptical->click();
-        CheckAllFlags(*b.compat);
+        CheckAllFlags(b.compat);
         if (change == QLatin1String("optical")) {
             w.optOptical->click();
         } else if (change == QLatin1String("iso")) {
@@ -301,7 +301,7 @@ private slots:
             w.cmdISO->click();
             QCOMPARE(w.txtGameName->text(), QStringLiteral("RETRO ARCADE"));
         }
-        QVERIFY(!AnyFlagChecked(*b.compat));
+        QVERIFY(!AnyFlagChecked(b.compat));
     }
 
     void imageModeAfterOptical() {

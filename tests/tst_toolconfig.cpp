@@ -4,6 +4,7 @@
 #include "config/gui/ToolConfigHandler.h"
 #include "config/gui/frmSettings.h"
 #include "support/FakeDialogs.h"
+#include "support/TestFiles.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -40,17 +41,6 @@ private:
     void (*m_oldHandler)(int) = nullptr;
 };
 
-QByteArray readFile(const QString& path) {
-    QFile in(path);
-    return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
-}
-
-void writeFile(const QString& path, const QByteArray& data) {
-    QFile out(path);
-    QVERIFY(out.open(QIODevice::WriteOnly));
-    out.write(data);
-}
-
 // The options of a freshly built tab.
 ToolOptions designState() {
     return ToolOptions{};
@@ -67,20 +57,10 @@ ToolOptions with(std::function<void(ToolOptions&)> change) {
 class TestToolConfig : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_dir;
-    QString m_home;
-    QString m_config;
-    QString homeFolder() const { return m_home + QLatin1Char('/'); }
-    QString confPath() const { return homeFolder() + QLatin1String(".hdl_dump.conf"); }
+    SettingsFolders m_files;
 
 private slots:
-    void init() {
-        QDir(m_dir.path()).removeRecursively();
-        QVERIFY(QDir().mkpath(m_dir.path() + QLatin1String("/home")));
-        m_home = m_dir.path() + QLatin1String("/home");
-        m_config = m_dir.path() + QLatin1String("/config.cfg");
-        qputenv("HOME", m_home.toLocal8Bit());
-    }
+    void init() { QVERIFY(m_files.reset()); }
 
     // --- the text rules ---------------------------------------------------------------
 
@@ -255,48 +235,49 @@ private slots:
     // --- the file behind the HDL_Dump tab ---------------------------------------------
 
     void savingCloseRewritesOnlyKnownKeys() {
-        writeFile(confPath(), "\"future_option\" = \"on\"\r\n"
-                              "\"use_compression\" = \"yes\"\r\n"
-                              "\"target_kbps\" = \"turbo\"\r\n");
-        const Settings settings(m_config);
+        WriteFileBytes(m_files.confPath(), "\"future_option\" = \"on\"\r\n"
+                                           "\"use_compression\" = \"yes\"\r\n"
+                                           "\"target_kbps\" = \"turbo\"\r\n");
+        const Settings settings(m_files.config);
         FakeDialogs dialogs;
         QLineEdit txtIP(QStringLiteral("10.0.0.7"));
         SettingsTargets targets;
         targets.txtIP = &txtIP;
         SettingsWindowHost host(settings, dialogs, targets);
         frmSettings* w = host.window();
-        QCOMPARE(settings.read(QStringLiteral("ApplicationData")), homeFolder());
+        QCOMPARE(settings.read(QStringLiteral("ApplicationData")), m_files.homeFolder());
         QVERIFY(w->chkUseCompression->isChecked());
         QCOMPARE(w->txtTargetkbps->text(), QStringLiteral("turbo"));
         QVERIFY(w->txtDiscDatabase->text().isEmpty()); // the file names no database
 
         w->cmdExit->click();
         QVERIFY(dialogs.messageTexts().isEmpty());
-        const QByteArray saved = readFile(confPath());
+        const QByteArray saved = ReadFileBytes(m_files.confPath());
         QVERIFY(!saved.contains("future_option"));
         QVERIFY(saved.contains("\"target_kbps\" = \"turbo\"\n"));
         QVERIFY(saved.contains("\"use_compression\" = \"yes\"\n"));
         QVERIFY(saved.contains("\"last_ip\" = \"10.0.0.7\"\n"));
         QVERIFY(!saved.contains("disc_database_file"));
         QVERIFY(saved.endsWith("\n\r\n"));
-        QCOMPARE(w->txtDiscDatabase->text(), homeFolder() + QLatin1String(".hdl_dump.list"));
+        QCOMPARE(w->txtDiscDatabase->text(),
+                 m_files.homeFolder() + QLatin1String(".hdl_dump.list"));
         QVERIFY(host.existingWindow() == w);
         QVERIFY(!w->isVisible());
 
         // The next saving close writes the box that the last one filled in.
         host.CloseWindow();
-        QVERIFY(readFile(confPath())
-                    .startsWith("\"disc_database_file\" = \"" + homeFolder().toLocal8Bit() +
+        QVERIFY(ReadFileBytes(m_files.confPath())
+                    .startsWith("\"disc_database_file\" = \"" + m_files.homeFolder().toLocal8Bit() +
                                 ".hdl_dump.list\"\n"));
     }
 
     void missingFileIsCreatedEmptyAndNothingRead() {
-        const Settings settings(m_config);
+        const Settings settings(m_files.config);
         FakeDialogs dialogs;
         SettingsWindowHost host(settings, dialogs, SettingsTargets{});
         frmSettings* w = host.window();
-        QVERIFY(QFileInfo(confPath()).isFile());
-        QCOMPARE(readFile(confPath()), QByteArray());
+        QVERIFY(QFileInfo(m_files.confPath()).isFile());
+        QCOMPARE(ReadFileBytes(m_files.confPath()), QByteArray());
         QVERIFY(w->chkEnableASPI->isChecked());
         QVERIFY(w->chkLimit28bit->isChecked());
         QVERIFY(w->txtTargetkbps->text().isEmpty());
@@ -304,16 +285,16 @@ private slots:
     }
 
     void savingCloseWithoutToolFileDestroysWindowAndTouchesNothing() {
-        const Settings settings(m_config);
+        const Settings settings(m_files.config);
         FakeDialogs dialogs;
         SettingsWindowHost host(settings, dialogs, SettingsTargets{});
         QPointer<frmSettings> w = host.window();
-        QVERIFY(QFile::remove(confPath()));
+        QVERIFY(QFile::remove(m_files.confPath()));
         w->chkUseCompression->setChecked(true);
         w->cmdExit->click();
         QCOMPARE(dialogs.messageTexts(), QStringList{ToolConfigHandler::NotSavedText()});
         QCOMPARE(dialogs.lastMessage()->icon, MessageIcon::Exclamation);
-        QVERIFY(!QFileInfo::exists(confPath()));
+        QVERIFY(!QFileInfo::exists(m_files.confPath()));
         QVERIFY(host.existingWindow() == nullptr);
         QTest::qWait(0);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -322,12 +303,12 @@ private slots:
         frmSettings* again = host.window();
         QVERIFY(again);
         QVERIFY(!again->chkUseCompression->isChecked());
-        QVERIFY(QFileInfo(confPath()).isFile());
+        QVERIFY(QFileInfo(m_files.confPath()).isFile());
     }
 
     void failedWriteKeepsOldFileAndWindow() {
-        writeFile(confPath(), "\"target_kbps\" = \"100\"\n");
-        const Settings settings(m_config);
+        WriteFileBytes(m_files.confPath(), "\"target_kbps\" = \"100\"\n");
+        const Settings settings(m_files.config);
         FakeDialogs dialogs;
         SettingsWindowHost host(settings, dialogs, SettingsTargets{});
         frmSettings* w = host.window();
@@ -341,16 +322,16 @@ private slots:
         QCOMPARE(dialogs.messageTexts().size(), 1);
         QVERIFY(dialogs.messageTexts().first().startsWith(
             QLatin1String("HDL_Dump settings could not be saved")));
-        QCOMPARE(readFile(confPath()), QByteArray("\"target_kbps\" = \"100\"\n"));
+        QCOMPARE(ReadFileBytes(m_files.confPath()), QByteArray("\"target_kbps\" = \"100\"\n"));
         QVERIFY(host.existingWindow() == w);
         QCOMPARE(w->txtTargetkbps->text(), QStringLiteral("200"));
     }
 
     void storedFolderWithToolFileIsKept() {
-        const QString other = m_dir.path() + QLatin1String("/elsewhere/");
+        const QString other = m_files.dir.path() + QLatin1String("/elsewhere/");
         QVERIFY(QDir().mkpath(other));
-        writeFile(other + QLatin1String(".hdl_dump.conf"), "\"target_kbps\" = \"42\"\n");
-        const Settings settings(m_config);
+        WriteFileBytes(other + QLatin1String(".hdl_dump.conf"), "\"target_kbps\" = \"42\"\n");
+        const Settings settings(m_files.config);
         settings.writeDefaults();
         settings.write(QStringLiteral("ApplicationData"), other);
         FakeDialogs dialogs;
@@ -362,8 +343,8 @@ private slots:
     }
 
     void noFolderFoundAsksTheUser() {
-        qputenv("HOME", (m_dir.path() + QLatin1String("/gone")).toLocal8Bit());
-        const Settings settings(m_config);
+        qputenv("HOME", (m_files.dir.path() + QLatin1String("/gone")).toLocal8Bit());
+        const Settings settings(m_files.config);
         FakeDialogs dialogs; // the folder picker is cancelled
         SettingsWindowHost host(settings, dialogs, SettingsTargets{});
         frmSettings* w = host.window();
@@ -380,12 +361,12 @@ private slots:
     }
 
     void browsingForTheFolder() {
-        const QString empty = m_dir.path() + QLatin1String("/empty");
-        const QString good = m_dir.path() + QLatin1String("/good");
+        const QString empty = m_files.dir.path() + QLatin1String("/empty");
+        const QString good = m_files.dir.path() + QLatin1String("/good");
         QVERIFY(QDir().mkpath(empty));
         QVERIFY(QDir().mkpath(good));
-        writeFile(good + QLatin1String("/.hdl_dump.conf"), "\"use_compression\" = \"yes\"\n");
-        const Settings settings(m_config);
+        WriteFileBytes(good + QLatin1String("/.hdl_dump.conf"), "\"use_compression\" = \"yes\"\n");
+        const Settings settings(m_files.config);
         FakeDialogs dialogs;
         SettingsWindowHost host(settings, dialogs, SettingsTargets{});
         frmSettings* w = host.window();
@@ -396,10 +377,10 @@ private slots:
         dialogs.answerText(empty);
         w->cmdApplicationData->click();
         QCOMPARE(dialogs.messageTexts(), QStringList{ToolConfigHandler::ConfigNotFoundText()});
-        QCOMPARE(dialogs.shown()[0].initialDir, homeFolder());
+        QCOMPARE(dialogs.shown()[0].initialDir, m_files.homeFolder());
         for (QWidget* control : options)
             QVERIFY2(!control->isEnabled(), qPrintable(control->objectName()));
-        QCOMPARE(settings.read(QStringLiteral("ApplicationData")), homeFolder());
+        QCOMPARE(settings.read(QStringLiteral("ApplicationData")), m_files.homeFolder());
 
         dialogs.clear();
         w->cmdApplicationData->click(); // cancelled: nothing changes

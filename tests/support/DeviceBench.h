@@ -15,35 +15,28 @@
 #include "tool/gui/ActivityView.h"
 #include "tool/gui/ToolDispatch.h"
 
-#include <QComboBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QSignalBlocker>
 
 #include <memory>
 
-// The real main window offscreen with the device and source handlers, the real interpreter and
-// dispatch, the stand-in tool in a temporary program folder, and the platform doubles. Every
-// command the program starts is recorded in commands (its argument text).
+// The real program offscreen, started as the start-up sequence starts it, with the stand-in
+// tool in a temporary program folder and the platform doubles. Every command the program
+// starts is recorded in commands (its argument text).
 struct DeviceBench {
     // consoleCheck: the console check to use instead of the fake one.
-    explicit DeviceBench(Pinger* consoleCheck = nullptr) : settings(sim.configPath()) {
-        settings.writeDefaults();
-        window.cmbType->addItems({QStringLiteral("CD-ROM"), QStringLiteral("DVD-ROM")});
-        window.cmbType->setCurrentIndex(1);
-
-        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, tray, nullptr,
-                                                          MainWindowTargets(window));
-
-        view = std::make_unique<ActivityView>(&window, window.fmOutput, window.chkOutput,
-                                              window.txtCommand, window.txtOutput, settings);
-        tool = std::make_unique<ToolDispatch>(runner, state, dialogs, *view);
-        const auto parse = [this](const QString& text) {
+    explicit DeviceBench(Pinger* consoleCheck = nullptr)
+        : program(Started(dialogs, desktop, tray, consoleCheck ? *consoleCheck : pinger)),
+          window(program->mainWindow()), state(program->state()), settings(program->settings()),
+          runner(program->StdIO()), interpreter(program->interpreter()),
+          view(program->activityView()), tool(program->dispatch()), compat(program->compatMenu()),
+          target(program->targetSelection()), source(program->sourceSelection()) {
+        // The pointer each time the tool's output arrives.
+        QObject::connect(&runner, &cStdIO::GotData, &runner, [this] {
             if (QGuiApplication::overrideCursor())
                 busyShapes << QGuiApplication::overrideCursor()->shape();
-            interpreter->ParseOutput(text);
-        };
-        tool->setParseOutput(parse);
+        });
 
         // The activity view shows each command's arguments as it starts; the box is emptied
         // again so the same command twice in a row is seen twice.
@@ -55,12 +48,6 @@ struct DeviceBench {
                              const QSignalBlocker blocker(window.txtCommand);
                              window.txtCommand->clear();
                          });
-
-        compat = std::make_unique<CompatMenu>(&window, window.cmdCompat);
-        target = std::make_unique<TargetSelection>(
-            window, state, *tool, parse, consoleCheck ? *consoleCheck : pinger, settings, dialogs);
-        source = std::make_unique<SourceSelection>(window, state, *tool, parse, settings, dialogs,
-                                                   *compat);
     }
 
     QStringList commandsWith(const QString& verb) const {
@@ -71,20 +58,33 @@ struct DeviceBench {
         return found;
     }
 
+    // The fixture comes first: the program's folder (and with it config.cfg) is the temporary
+    // one from the moment the program is created.
     SimFixture sim;
-    Settings settings;
-    frmMain window;
-    AppState state;
     FakeDialogs dialogs;
-    FakePinger pinger;
+    FakeDesktop desktop;
     FakeTray tray;
-    cStdIO runner;
-    std::unique_ptr<OutputInterpreter> interpreter;
-    std::unique_ptr<ActivityView> view;
-    std::unique_ptr<ToolDispatch> tool;
-    std::unique_ptr<CompatMenu> compat;
-    std::unique_ptr<TargetSelection> target;
-    std::unique_ptr<SourceSelection> source;
+    FakePinger pinger;
+    std::unique_ptr<Program> program;
+
+    frmMain& window;
+    AppState& state;
+    const Settings& settings;
+    cStdIO& runner;
+    OutputInterpreter& interpreter;
+    ActivityView& view;
+    ToolDispatch& tool;
+    CompatMenu& compat;
+    TargetSelection& target;
+    SourceSelection& source;
     QStringList commands;
-    QList<Qt::CursorShape> busyShapes; // the pointer each time output was interpreted
+    QList<Qt::CursorShape> busyShapes; // the pointer each time output arrived
+
+private:
+    static std::unique_ptr<Program> Started(Dialogs& dialogs, Desktop& desktop, Tray& tray,
+                                            Pinger& pinger) {
+        auto program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
+        program->Start(); // writes the default settings into the empty program folder
+        return program;
+    }
 };

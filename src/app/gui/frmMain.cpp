@@ -352,8 +352,9 @@ void frmMain::buildOutputFrame() {
     txtOutput = Named(new QPlainTextEdit(fmOutput), "txtOutput", tr("HDL_Dump output"));
     txtOutput->setReadOnly(true);
     txtOutput->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    // Read only and without a text cursor; Tab leaves the box instead of being typed.
-    txtOutput->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // Read only and without a text cursor (a keyboard-selectable box would show one); the
+    // text can still be selected with the mouse and copied. Tab leaves the box.
+    txtOutput->setTextInteractionFlags(Qt::TextSelectableByMouse);
     txtOutput->setTabChangesFocus(true);
     // Room for a few lines of output however small the window's designed height leaves it.
     txtOutput->setMinimumHeight(txtOutput->fontMetrics().lineSpacing() * 5 +

@@ -15,6 +15,16 @@ namespace {
 
 QWidget* parentWindow() { return QApplication::activeWindow(); }
 
+// A dialog may come up while a long tool command shows the busy pointer; over the dialog the
+// pointer is the ordinary arrow.
+class ArrowPointer {
+public:
+    ArrowPointer() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~ArrowPointer() { QApplication::restoreOverrideCursor(); }
+    ArrowPointer(const ArrowPointer&) = delete;
+    ArrowPointer& operator=(const ArrowPointer&) = delete;
+};
+
 QString titleOrApplication(const QString& title) {
     return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
 }
@@ -35,6 +45,7 @@ QString startPath(const FileDialogRequest& request) {
 }
 
 std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
+    const ArrowPointer arrow;
     QFileDialog dialog(parentWindow(), request.title, startPath(request),
                        QtFilterFromClassic(request.filter));
     dialog.setOptions(optionsFor(request));
@@ -57,6 +68,7 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
 
 MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons,
                                  const QString& title) {
+    const ArrowPointer arrow;
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOrApplication(title));
     box.setText(text);
@@ -89,6 +101,7 @@ MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageB
 
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title,
                                         const QString& defaultText) {
+    const ArrowPointer arrow;
     bool ok = false;
     const QString text = QInputDialog::getText(parentWindow(), titleOrApplication(title), prompt,
                                                QLineEdit::Normal, defaultText, &ok);
@@ -106,6 +119,7 @@ std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& request) {
 }
 
 std::optional<QString> QtDialogs::pickFolder(const QString& title, const QString& initialDir) {
+    const ArrowPointer arrow;
     const QString dir = QFileDialog::getExistingDirectory(parentWindow(), title, initialDir);
     if (dir.isEmpty())
         return std::nullopt;
@@ -113,6 +127,7 @@ std::optional<QString> QtDialogs::pickFolder(const QString& title, const QString
 }
 
 std::optional<QColor> QtDialogs::pickColor(const QColor& initial) {
+    const ArrowPointer arrow;
     const QColor color = QColorDialog::getColor(initial, parentWindow());
     if (!color.isValid())
         return std::nullopt;
@@ -120,6 +135,7 @@ std::optional<QColor> QtDialogs::pickColor(const QColor& initial) {
 }
 
 std::optional<QFont> QtDialogs::pickFont(const QFont& initial) {
+    const ArrowPointer arrow;
     bool ok = false;
     const QFont font = QFontDialog::getFont(&ok, initial, parentWindow());
     if (!ok)
