@@ -116,7 +116,7 @@ void TestAbout::closingStopsTheTyping() {
         }
     });
     poll.start();
-    window.cmdAbout->click(); // returns once the window is gone
+    window.cmdAbout->click();     // returns once the window is gone
     QTRY_VERIFY(!about.window()); // closing unloads it
     QVERIFY(!about.isTyping());
     // Opened again, it starts from an empty box.

@@ -13,9 +13,12 @@ private slots:
         QTest::addColumn<QString>("qt");
         QTest::newRow("two entries") << "Wave files (*.wav)|*.wav|All Files (*.*)|*.*|"
                                      << "Wave files (*.wav);;All Files (*.*)";
-        QTest::newRow("bare descriptions") << "A|*.a|B|*.b|" << "A (*.a);;B (*.b)";
-        QTest::newRow("several patterns") << "Images|*.iso;*.bin|" << "Images (*.iso *.bin)";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("bare descriptions") << "A|*.a|B|*.b|"
+                                           << "A (*.a);;B (*.b)";
+        QTest::newRow("several patterns") << "Images|*.iso;*.bin|"
+                                          << "Images (*.iso *.bin)";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void filterFromClassic() {
         QFETCH(QString, classic);

@@ -9,9 +9,13 @@ namespace {
 double g_waitScale = 1.0;
 }
 
-void SetWaitScale(double factor) { g_waitScale = factor > 0 ? factor : 1.0; }
+void SetWaitScale(double factor) {
+    g_waitScale = factor > 0 ? factor : 1.0;
+}
 
-double WaitScale() { return g_waitScale; }
+double WaitScale() {
+    return g_waitScale;
+}
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     if (done())
@@ -39,6 +43,10 @@ void PauseMilliseconds(int ms) {
     WaitUntil([] { return false; }, ms);
 }
 
-void PauseSeconds(double seconds) { PauseMilliseconds(static_cast<int>(seconds * 1000.0)); }
+void PauseSeconds(double seconds) {
+    PauseMilliseconds(static_cast<int>(seconds * 1000.0));
+}
 
-void ProcessPendingEvents() { QCoreApplication::processEvents(QEventLoop::AllEvents); }
+void ProcessPendingEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}

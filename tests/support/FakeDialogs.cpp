@@ -28,10 +28,13 @@ MessageAnswer FakeDialogs::message(const QString& text, MessageIcon icon, Messag
         return m_messages.dequeue();
     switch (buttons) {
     case MessageButtons::Ok:
-    case MessageButtons::OkCancel: return MessageAnswer::Ok;
+    case MessageButtons::OkCancel:
+        return MessageAnswer::Ok;
     case MessageButtons::YesNo:
-    case MessageButtons::YesNoCancel: return MessageAnswer::Yes;
-    case MessageButtons::RetryCancel: return MessageAnswer::Retry;
+    case MessageButtons::YesNoCancel:
+        return MessageAnswer::Yes;
+    case MessageButtons::RetryCancel:
+        return MessageAnswer::Retry;
     }
     return MessageAnswer::Ok;
 }

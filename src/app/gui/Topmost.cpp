@@ -22,9 +22,13 @@ void setStaysOnTop(QWidget* window, bool onTop) {
 
 } // namespace
 
-void SetTopmost(QWidget* window) { setStaysOnTop(window, true); }
+void SetTopmost(QWidget* window) {
+    setStaysOnTop(window, true);
+}
 
-void ClearTopmost(QWidget* window) { setStaysOnTop(window, false); }
+void ClearTopmost(QWidget* window) {
+    setStaysOnTop(window, false);
+}
 
 bool IsTopmost(const QWidget* window) {
     return window && window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);

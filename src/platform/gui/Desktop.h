@@ -8,8 +8,8 @@
 class Desktop {
 public:
     virtual ~Desktop() = default;
-    virtual void shutdown() = 0;                      // started detached, result not checked
-    virtual void standby() = 0;                       // started detached, result not checked
+    virtual void shutdown() = 0;                        // started detached, result not checked
+    virtual void standby() = 0;                         // started detached, result not checked
     virtual void playSound(const QString& wavPath) = 0; // asynchronous; nothing when missing
     virtual void openUrl(const QString& url) = 0;
 };

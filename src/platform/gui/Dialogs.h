@@ -15,10 +15,10 @@ enum class MessageAnswer { Ok, Cancel, Yes, No, Retry };
 
 struct FileDialogRequest {
     QString title;
-    QString filter;      // classic form: "Wave files (*.wav)|*.wav|All Files (*.*)|*.*|"
-    QString initialDir;  // empty: the dialog's own choice
-    QString fileName;    // proposed file name
-    QString defaultExt;  // "*.wav" or "wav"; added to a typed name without an extension
+    QString filter;                // classic form: "Wave files (*.wav)|*.wav|All Files (*.*)|*.*|"
+    QString initialDir;            // empty: the dialog's own choice
+    QString fileName;              // proposed file name
+    QString defaultExt;            // "*.wav" or "wav"; added to a typed name without an extension
     bool confirmOverwrite = false; // ask before replacing an existing file (save dialogs)
     bool mustExist = false;        // the chosen file must exist (open dialogs)
     bool showHidden = false;       // list hidden (dot) files too, for files named like ".x"

@@ -25,4 +25,6 @@ void LinuxDesktop::playSound(const QString& wavPath) {
     m_sound->play();
 }
 
-void LinuxDesktop::openUrl(const QString& url) { QDesktopServices::openUrl(QUrl(url)); }
+void LinuxDesktop::openUrl(const QString& url) {
+    QDesktopServices::openUrl(QUrl(url));
+}

@@ -5,7 +5,9 @@
 
 SystemTray::SystemTray(QObject* parent) : Tray(parent) {}
 
-SystemTray::~SystemTray() { remove(); }
+SystemTray::~SystemTray() {
+    remove();
+}
 
 void SystemTray::add(const QIcon& icon, const QString& tip) {
     if (!m_icon) {

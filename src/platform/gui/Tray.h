@@ -18,7 +18,7 @@ public:
     ~Tray() override = default;
 
     virtual void add(const QIcon& icon, const QString& tip) = 0;
-    virtual void setTip(const QString& tip) = 0;           // cut to TipLength
+    virtual void setTip(const QString& tip) = 0;                             // cut to TipLength
     virtual void showBalloon(const QString& title, const QString& text) = 0; // cut to fit
     virtual void remove() = 0;
 
