@@ -60,3 +60,8 @@ TocListing ParseTocListing(const QString& text) {
     }
     return listing;
 }
+
+QString BrowseCaption(int games) {
+    return QStringLiteral("Browse, Backup, and Delete - ") + QString::number(games) +
+           QStringLiteral(" Games");
+}

@@ -36,5 +36,8 @@ struct TocListing {
 // Reads the lines (CR LF or LF separated) of an "hdl_toc" output in its fixed columns.
 TocListing ParseTocListing(const QString& text);
 
+// The Browse frame's caption for a list of this many games.
+QString BrowseCaption(int games);
+
 GameRow ParseGameLine(const QString& line);
 DiskSpace ParseSpaceLine(const QString& line);

@@ -2,6 +2,7 @@
 
 #include "app/gui/PercentBar.h"
 #include "app/gui/Twips.h"
+#include "interpret/TocListing.h"
 #include "tool/gui/ActivityView.h"
 
 #include <QAbstractItemModel>
@@ -264,7 +265,7 @@ void frmMain::buildInstallFrame() {
 }
 
 void frmMain::buildBrowseFrame() {
-    fmBrowse = MakeFrame("fmBrowse", tr("Browse, Backup, and Delete - 0 Games"), this);
+    fmBrowse = MakeFrame("fmBrowse", BrowseCaption(0), this);
     lstHD = Named(new QTreeWidget(fmBrowse), "lstHD", tr("Games on the PS2 HDD"));
     lstHD->setColumnCount(5);
     lstHD->setHeaderLabels({tr("Game Title"), tr("Startup"), tr("Size"), tr("Type"), tr("Flags")});

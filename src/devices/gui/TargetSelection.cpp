@@ -8,6 +8,7 @@
 #include "devices/DeviceNames.h"
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
+#include "interpret/TocListing.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Dialogs.h"
 
@@ -27,10 +28,6 @@ namespace {
 
 constexpr int AttachWidthLanTwips = 1216;
 constexpr int AttachWidthLocalTwips = 2175;
-
-QString NoGamesCaption() {
-    return QStringLiteral("Browse, Backup, and Delete - 0 Games");
-}
 
 // The button keeps the width its layout was drawn for, but never cuts its caption short.
 void SetAttachCaption(QPushButton& button, const QString& caption, int widthTwips) {
@@ -91,7 +88,7 @@ void TargetSelection::selectDisk(int index) {
 void TargetSelection::queryDisks(bool keepSelection) {
     const int remembered = m_window.cmbHD->currentIndex();
     m_window.cmbHD->clear();
-    m_window.fmBrowse->setTitle(NoGamesCaption());
+    m_window.fmBrowse->setTitle(BrowseCaption(0));
     RunDeviceQuery(m_tool, m_parseOutput, m_state.blnQueryingHDD);
     if (keepSelection && remembered >= 0 && remembered < m_window.cmbHD->count())
         selectDisk(remembered);

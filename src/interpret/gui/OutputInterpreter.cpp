@@ -348,8 +348,7 @@ bool OutputInterpreter::tableOfContents(const QString& text) {
     }
     if (t.fmBrowse) {
         const int rows = t.lstHD ? t.lstHD->topLevelItemCount() : 0;
-        t.fmBrowse->setTitle(QStringLiteral("Browse, Backup, and Delete - ") +
-                             QString::number(rows) + QStringLiteral(" Games"));
+        t.fmBrowse->setTitle(BrowseCaption(rows));
     }
     m_state.blnReadingTOC = false;
     return true;
