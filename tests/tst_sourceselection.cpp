@@ -4,6 +4,7 @@
 #include "devices/DeviceNames.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "tool/ArgumentCheck.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -269,7 +270,8 @@ private slots:
 
         b.dialogs.answerText(bad);
         w.cmdISO->click();
-        QCOMPARE(b.dialogs.messageTexts(), QStringList{QuoteInImagePathMessage(bad)});
+        QCOMPARE(b.dialogs.messageTexts(),
+                 QStringList{ArgumentProblem(ArgumentKind::FilePath, bad)});
         QCOMPARE(b.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
         QCOMPARE(b.commands.size(), 1); // nothing ran for the refused file
         // The previous choice is kept as it was.

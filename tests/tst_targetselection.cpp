@@ -6,6 +6,7 @@
 #include "devices/IcmpPinger.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "tool/ArgumentCheck.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -252,7 +253,8 @@ private slots:
             << true << "127.0.0.2" << NoHddSelectedMessage();
         QTest::newRow("empty address") << false << "" << EnterAddressMessage();
         QTest::newRow("address holding a double quote")
-            << false << "127.0.0.2\" 127.0.0.3" << QuoteInAddressMessage("127.0.0.2\" 127.0.0.3");
+            << false << "127.0.0.2\" 127.0.0.3"
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\" 127.0.0.3");
     }
     void refreshRefusesWithoutTarget() {
         QFETCH(bool, local);
@@ -380,7 +382,8 @@ private slots:
             << "127.0.0.3" << false << ConsoleNotFoundMessage("127.0.0.3");
         QTest::newRow("empty address") << "" << true << EnterAddressMessage();
         QTest::newRow("address holding a double quote")
-            << "127.0.0.2\"" << true << QuoteInAddressMessage("127.0.0.2\"");
+            << "127.0.0.2\"" << true
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\"");
     }
     void powerOffRefused() {
         QFETCH(QString, address);

@@ -45,10 +45,6 @@ QString ImageInfoArguments(const QString& imagePath) {
     return QStringLiteral("cdvd_info2 \"") + imagePath + QLatin1Char('"');
 }
 
-bool HoldsDoubleQuote(const QString& text) {
-    return text.contains(QLatin1Char('"'));
-}
-
 QString ImageFileFilter() {
     return QStringLiteral("ISO Files (*.iso)|*.iso|Nero Burning Image (*.nrg)|*.nrg|RecordNow! "
                           "Global Image (*.gi)|*.gi|Sony CD/DVD Generator's Intermediate "
@@ -80,16 +76,4 @@ QString EnterAddressMessage() {
 
 QString NoPs2HddFoundMessage() {
     return QStringLiteral("No PS2 formatted HDD's were found on your system.");
-}
-
-QString QuoteInAddressMessage(const QString& address) {
-    return QStringLiteral("The IP address \"%1\" contains a double quote (\"), which no IP "
-                          "address holds. Please correct the IP address of your PlayStation2.")
-        .arg(address);
-}
-
-QString QuoteInImagePathMessage(const QString& path) {
-    return QStringLiteral("The file name \"%1\" contains a double quote (\"), which cannot be "
-                          "passed to %2. Rename the file or choose another one.")
-        .arg(path, ToolFileName());
 }

@@ -26,9 +26,6 @@ QString PoweroffArguments(const QString& address);
 QString DiscInfoArguments(const QString& opticalDeviceName);
 QString ImageInfoArguments(const QString& imagePath);
 
-// A double quote inside an argument would end the argument early on the command line.
-bool HoldsDoubleQuote(const QString& text);
-
 // The file-open filter of the image browser (classic form) and its default extension.
 QString ImageFileFilter();
 QString ImageDefaultExtension();
@@ -38,5 +35,3 @@ QString ConsoleNotFoundMessage(const QString& address);
 QString NoHddSelectedMessage();
 QString EnterAddressMessage();
 QString NoPs2HddFoundMessage();
-QString QuoteInAddressMessage(const QString& address);
-QString QuoteInImagePathMessage(const QString& path);

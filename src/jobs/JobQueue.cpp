@@ -84,6 +84,13 @@ void JobQueue::setJobCommand(int row, const QString& command) {
         m_jobs[row - 1].JobCommand = command; // not shown: no view update needed
 }
 
+void JobQueue::setJobOutputFile(int row, const QString& path, bool replaceExisting) {
+    if (!isJob(row))
+        return;
+    m_jobs[row - 1].OutputFile = path; // not shown either
+    m_jobs[row - 1].ReplaceOutputFile = replaceExisting;
+}
+
 void JobQueue::removeJob(int row) {
     if (!isJob(row))
         return;

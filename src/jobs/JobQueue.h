@@ -21,6 +21,14 @@ struct JobRecord {
     QString Type;
     QString Flags;
     QString JobCommand; // the tool's arguments (everything after its file name); not shown
+
+    // The file on the computer that the job writes (an extract or a disc image), empty for
+    // jobs that write none. The runner removes an existing file of that name when the job
+    // starts only when ReplaceOutputFile is set (the user agreed to replace it when the job
+    // was queued), and removes the file the job itself created when the job ends stopped or
+    // in error, so a partial image never looks like a good one.
+    QString OutputFile;
+    bool ReplaceOutputFile = false;
 };
 
 // The job states held in Result.
@@ -72,6 +80,8 @@ public:
     JobRecord job(int row) const;
     QString jobCommand(int row) const;
     void setJobCommand(int row, const QString& command);
+    // The file the job writes and whether an existing one may be replaced (see JobRecord).
+    void setJobOutputFile(int row, const QString& path, bool replaceExisting);
 
     // Removes one row (ignored outside 1..jobCount()), or every row whatever its state.
     void removeJob(int row);

@@ -1,5 +1,7 @@
 #include "devices/gui/SourceSelection.h"
 
+#include "tool/ArgumentCheck.h"
+
 #include "app/AppState.h"
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
@@ -134,8 +136,9 @@ void SourceSelection::cmdISO_Click() {
         return;
     }
     // Inside the double quotes of the command line a quote would end the path early.
-    if (HoldsDoubleQuote(*chosen)) {
-        m_dialogs.warn(QuoteInImagePathMessage(*chosen));
+    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, *chosen);
+        !problem.isEmpty()) {
+        m_dialogs.warn(problem);
         return;
     }
     m_compat.ClearCompatFlags();

@@ -1,5 +1,7 @@
 #include "devices/gui/TargetSelection.h"
 
+#include "tool/ArgumentCheck.h"
+
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
 #include "app/gui/Twips.h"
@@ -152,9 +154,12 @@ void TargetSelection::RefreshTarget() {
         m_dialogs.warn(EnterAddressMessage());
         return;
     }
-    if (lan && HoldsDoubleQuote(address)) {
-        m_dialogs.warn(QuoteInAddressMessage(address));
-        return;
+    if (lan) {
+        if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, address);
+            !problem.isEmpty()) {
+            m_dialogs.warn(problem);
+            return;
+        }
     }
     m_window.cmdAddGame->setEnabled(false);
     m_window.cmdInstall->setEnabled(false);
@@ -190,8 +195,9 @@ void TargetSelection::cmdShutdownPS2_Click() {
         m_dialogs.warn(EnterAddressMessage());
         return;
     }
-    if (HoldsDoubleQuote(address)) {
-        m_dialogs.warn(QuoteInAddressMessage(address));
+    if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, address);
+        !problem.isEmpty()) {
+        m_dialogs.warn(problem);
         return;
     }
     std::optional<BusyPointer> busy;

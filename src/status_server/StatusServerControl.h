@@ -1,0 +1,19 @@
+#pragma once
+
+// How the queue runner, Install Now, the settings window's Test button and the exit procedure
+// start and stop the status web page. The runner and Install Now start it when the status-server
+// option is on and stop it when their run ends; both calls are harmless when the server is
+// already in that state.
+class StatusServerControl {
+public:
+    virtual ~StatusServerControl() = default;
+    virtual void StartStatusServer() = 0;
+    virtual void StopStatusServer() = 0;
+};
+
+// Stands in until the server is wired in: does nothing.
+class NoStatusServer final : public StatusServerControl {
+public:
+    void StartStatusServer() override {}
+    void StopStatusServer() override {}
+};
