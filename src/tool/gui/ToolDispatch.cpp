@@ -61,13 +61,13 @@ QString ToolDispatch::HDL_Command(const QString& arguments) {
     }
 }
 
-void ToolDispatch::HDL_Execute(const QString& arguments) {
+QString ToolDispatch::HDL_Execute(const QString& arguments) {
     if (!m_StdIO.Ready()) {
         m_dialogs.message(UnexpectedErrorText(), MessageIcon::Critical);
-        return;
+        return {};
     }
     m_view.showCommand(arguments);
-    m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+    return m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
 }
 
 void ToolDispatch::StdIO_GotData(const QString& strData) {

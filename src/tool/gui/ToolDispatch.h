@@ -38,9 +38,10 @@ public:
     // with an empty result.
     QString HDL_Command(const QString& arguments);
 
-    // Runs "tool arguments" and drops the output; "Unexpected error." when another command
-    // runs (nothing is run then).
-    void HDL_Execute(const QString& arguments);
+    // Runs "tool arguments" once, without retrying when it prints nothing; "Unexpected error."
+    // when another command runs (nothing is run then, and the result is empty). The output is
+    // handed back for callers that report a failure the tool printed (see ToolFailureText).
+    QString HDL_Execute(const QString& arguments);
 
     // Whether the tool lies in the program's folder, and the message callers show when not.
     bool ToolPresent() const;
