@@ -25,6 +25,8 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Tray.h"
+#include "status_server/gui/StatusServer.h"
+#include "status_server/gui/StatusSettingsHandler.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
@@ -148,6 +150,9 @@ void Program::loadMainWindow() {
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
+    m_statusServer =
+        std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
+                                       m_frmStatus.get(), QLatin1String(ApplicationTitle));
 }
 
 void Program::loadSettingsWindow() {
@@ -164,6 +169,7 @@ void Program::loadSettingsWindow() {
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
         m_interpreter->targets().settingsCmbHD = window->cmbHD;
+        new StatusSettingsHandler(window, m_settings, *m_statusServer);
     });
     m_settingsOpener = std::make_unique<SettingsOpener>(
         *m_frmMain, [this]() -> QWidget* { return m_settingsHost->window(); },
@@ -273,6 +279,7 @@ void Program::closeWindows() {
     // The settings window follows its own closing rules and may write the tool's file.
     m_settingsHost->CloseWindow();
     m_frmStatus->close();
+    m_statusServer->StopAtExit();
     m_frmMain->setExitInProgress(true);
     m_frmMain->close();
 }

@@ -21,6 +21,7 @@ class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
 class SourceSelection;
+class StatusServer;
 class TargetSelection;
 class ToolDispatch;
 class Tray;
@@ -76,6 +77,7 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     AboutHandler& about() { return *m_about; }
+    StatusServer& statusServer() { return *m_statusServer; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
     bool m_exiting = false;
