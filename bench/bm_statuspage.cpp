@@ -15,9 +15,11 @@
 #include <QProcess>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <functional>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -141,6 +143,14 @@ bool FetchPage(quint16 port, long pageBytes) {
     return got == pageBytes;
 }
 
+// Waits with the event loop running until done(); a timer wakes the loop, since threads that
+// end raise no event of their own.
+void WaitWithTicks(const std::function<bool()>& done, int timeoutMs) {
+    QTimer tick;
+    tick.start(10);
+    WaitUntil(done, timeoutMs);
+}
+
 int OpenDescriptors() {
     return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
                                 .entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot)
@@ -159,11 +169,14 @@ public:
                     else
                         m_failed.fetch_add(1, std::memory_order_relaxed);
                 }
+                --m_running;
             });
     }
     ~Load() { stop(); }
+    // The server lives in this thread: it goes on answering until the last client is done.
     void stop() {
         m_stop = true;
+        WaitWithTicks([this] { return m_running.load() == 0; }, 30000);
         for (std::thread& t : m_threads)
             if (t.joinable())
                 t.join();
@@ -174,6 +187,7 @@ public:
 private:
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
+    std::atomic<int> m_running{kClients};
     std::atomic<long> m_served{0};
     std::atomic<long> m_failed{0};
 };
@@ -210,7 +224,7 @@ void BM_StatusPageUnderLoad(benchmark::State& state) {
         load.stop();
         requestsPerSecond = served / seconds;
         failed = load.failed();
-        WaitUntil([&] { return server.openConnections() == 0; }, 10000);
+        WaitWithTicks([&] { return server.openConnections() == 0; }, 10000);
     }
     state.counters["requests_per_s"] = requestsPerSecond;
     state.counters["failed_requests"] = static_cast<double>(failed);
@@ -278,14 +292,14 @@ void BM_StatusPageRobustness(benchmark::State& state) {
                 }
                 --running;
             });
-        WaitUntil([&] { return running.load() == 0; }, 600000);
+        WaitWithTicks([&] { return running.load() == 0; }, 600000);
         for (std::thread& t : threads)
             t.join();
-        WaitUntil([&] { return server.openConnections() == 0; }, 10000);
+        WaitWithTicks([&] { return server.openConnections() == 0; }, 10000);
         after = OpenDescriptors();
-        bool stillServes = false;
+        std::atomic<bool> stillServes{false};
         std::thread browser([&] { stillServes = FetchPage(port, pageBytes); });
-        WaitUntil([&] { return stillServes; }, 10000);
+        WaitWithTicks([&] { return stillServes.load(); }, 10000);
         browser.join();
         if (!stillServes)
             state.SkipWithError("the page is no longer served");
