@@ -21,6 +21,7 @@
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
+#include "operations/gui/InstallJobCreator.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -147,6 +148,8 @@ void Program::loadMainWindow() {
                                                  m_settings, m_dialogs);
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
+    m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
+                                                        m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
 }
 

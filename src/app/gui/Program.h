@@ -13,6 +13,7 @@ class CompatMenu;
 class Desktop;
 class Dialogs;
 class GuiLock;
+class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
 class OutputInterpreter;
@@ -75,6 +76,7 @@ public:
     CompatMenu& compatMenu() { return *m_compat; }
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
+    InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
@@ -124,6 +126,7 @@ private:
     std::unique_ptr<CompatMenu> m_compat;
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
+    std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
