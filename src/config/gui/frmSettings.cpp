@@ -139,6 +139,9 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
     txtStatusPort->setValue(80);
     txtStatusPort->setKeyboardTracking(false); // one change when the typing is done
     lblStatusPort = label(fmGUI, "lblStatusPort", QStringLiteral("P&ort:"), txtStatusPort);
+    chkVerifyInstalls = check(fmGUI, "chkVerifyInstalls", QStringLiteral("Verify installed games"));
+    chkVerifyInstalls->setToolTip(QStringLiteral(
+        "After each install or copy, read the game back and compare it with its source."));
     chkColors = named(new QCheckBox(QStringLiteral("Enable"), fmGUI), "chkColors",
                       QStringLiteral("Enable custom colors"));
     lblColors = label(fmGUI, "lblColors", QStringLiteral("Colors"), chkColors);
@@ -160,7 +163,7 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
     {
         auto* v = new QVBoxLayout(fmGUI);
         for (QCheckBox* box : {chkShutdownPC, chkStandby, chkShutdownPS2, chkClosePS2, chkStayOnTop,
-                               chkBalloonTips, chkCloseStatus})
+                               chkBalloonTips, chkCloseStatus, chkVerifyInstalls})
             v->addWidget(box);
         auto* server = new QHBoxLayout;
         server->addWidget(chkStatusServer);

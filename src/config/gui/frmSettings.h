@@ -50,6 +50,7 @@ public:
     QCheckBox* chkStatusServer = nullptr;
     QLabel* lblStatusPort = nullptr;
     QSpinBox* txtStatusPort = nullptr; // the status server's port
+    QCheckBox* chkVerifyInstalls = nullptr; // off unless the key says "1"
     QLabel* lblColors = nullptr;
     QCheckBox* chkColors = nullptr;
     QPushButton* cmdBackcolor = nullptr;
