@@ -49,7 +49,7 @@ public:
     QCheckBox* chkCloseStatus = nullptr;
     QCheckBox* chkStatusServer = nullptr;
     QLabel* lblStatusPort = nullptr;
-    QSpinBox* txtStatusPort = nullptr; // the status server's port
+    QSpinBox* txtStatusPort = nullptr;      // the status server's port
     QCheckBox* chkVerifyInstalls = nullptr; // off unless the key says "1"
     QLabel* lblColors = nullptr;
     QCheckBox* chkColors = nullptr;
