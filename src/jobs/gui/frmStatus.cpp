@@ -66,6 +66,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblSpeed = named(new QLabel(tr("Speed: n/a"), this), "lblSpeed");
     lblServer = named(new QLabel(this), "lblServer");
     lblServer->setWordWrap(true);
+    lblServer->setTextFormat(Qt::PlainText);
     lblServer->setAccessibleName(tr("Remote status page"));
     lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblServer->hide();
