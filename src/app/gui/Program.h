@@ -12,6 +12,7 @@ class ActivityView;
 class CompatMenu;
 class Desktop;
 class Dialogs;
+class DriveTools;
 class GuiLock;
 class JobQueueHandler;
 class MainViews;
@@ -76,6 +77,7 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     AboutHandler& about() { return *m_about; }
+    DriveTools& driveTools() { return *m_driveTools; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -127,6 +129,7 @@ private:
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
+    std::unique_ptr<DriveTools> m_driveTools;
     bool m_exiting = false;
     bool m_exitWaitsForTool = false;
 };
