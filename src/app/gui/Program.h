@@ -14,8 +14,10 @@ class Desktop;
 class Dialogs;
 class DriveTools;
 class GuiLock;
+class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
+class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
 class SettingsOpener;
@@ -69,6 +71,7 @@ public:
     ActivityView& activityView() { return *m_activityView; }
     OutputInterpreter& interpreter() { return *m_interpreter; }
     JobQueue& jobQueue() { return m_jobQueue; }
+    QueuePersistence& queueFile() { return *m_queueFile; }
     GuiLock& guiLock() { return *m_guiLock; }
     TrayIconHandler& trayIcon() { return *m_trayIcon; }
     TrayWindows& trayWindows() { return *m_trayWindows; }
@@ -76,6 +79,7 @@ public:
     CompatMenu& compatMenu() { return *m_compat; }
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
+    InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     DriveTools& driveTools() { return *m_driveTools; }
     AppState& state() { return m_state; }
@@ -123,9 +127,11 @@ private:
     std::unique_ptr<TrayIconHandler> m_trayIcon;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
+    std::unique_ptr<QueuePersistence> m_queueFile;
     std::unique_ptr<CompatMenu> m_compat;
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
+    std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
