@@ -108,6 +108,12 @@ QString BackupNotWrittenMessage(const QString& device, const QString& file, bool
            KeptNote(file, existingKept);
 }
 
+QString NoNameBesideMessage(const QString& file) {
+    return QStringLiteral("No name for the new backup could be found in the folder of %1. Nothing "
+                          "has been run.")
+        .arg(file);
+}
+
 QString BackupNotMovedMessage(const QString& written, const QString& file, const QString& reason) {
     return QStringLiteral("The new backup could not be saved as %1 (%2). It has been kept as %3.")
         .arg(file, reason, written);

@@ -39,5 +39,6 @@ QString FormatFailedMessage(const QString& device, const QString& failure);
 QString BackupFailedMessage(const QString& device, const QString& failure, const QString& file,
                             bool existingKept);
 QString BackupNotWrittenMessage(const QString& device, const QString& file, bool existingKept);
+QString NoNameBesideMessage(const QString& file);
 QString BackupNotMovedMessage(const QString& written, const QString& file, const QString& reason);
 QString RestoreFailedMessage(const QString& device, const QString& failure, const QString& file);

@@ -225,7 +225,7 @@ void DriveTools::cmdBackupTOC_Click() {
     // complete backup, so a failed run leaves the user the backup they had.
     const QString written = UnusedPathBeside(*file);
     if (written.isEmpty()) {
-        m_dialogs.warn(BackupNotWrittenMessage(*device, *file, FileExists(*file)));
+        m_dialogs.warn(NoNameBesideMessage(*file));
         return;
     }
     const QString failure = execute(BackupTocArguments(*device, written));
