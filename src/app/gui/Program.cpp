@@ -14,6 +14,7 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/gui/DriveTools.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
@@ -178,10 +179,14 @@ void Program::loadSettingsWindow() {
     targets.mnuTasksSound = m_frmMain->mnuTasksSound;
     targets.txtIP = m_frmMain->txtIP;
     m_settingsHost = std::make_unique<SettingsWindowHost>(m_settings, m_dialogs, targets);
+    m_driveTools = std::make_unique<DriveTools>(
+        m_state, *m_dispatch, [this](const QString& text) { m_interpreter->ParseOutput(text); },
+        *m_StdIO, m_pinger, m_settings, m_dialogs, *m_guiLock, *m_trayIcon, m_frmMain->txtIP);
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
         m_interpreter->targets().settingsCmbHD = window->cmbHD;
         new StatusSettingsHandler(window, m_settings, *m_statusServer);
+        m_driveTools->attach(window);
     });
     m_settingsOpener = std::make_unique<SettingsOpener>(
         *m_frmMain, [this]() -> QWidget* { return m_settingsHost->window(); },

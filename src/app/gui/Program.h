@@ -12,6 +12,7 @@ class ActivityView;
 class CompatMenu;
 class Desktop;
 class Dialogs;
+class DriveTools;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
@@ -82,6 +83,7 @@ public:
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     StatusServer& statusServer() { return *m_statusServer; }
+    DriveTools& driveTools() { return *m_driveTools; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -136,6 +138,7 @@ private:
     std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
+    std::unique_ptr<DriveTools> m_driveTools;
     bool m_exiting = false;
     bool m_exitWaitsForTool = false;
 };
