@@ -183,6 +183,7 @@ std::vector<Drive> ListDrives(const SystemRoot& root, const std::string& imagesF
             continue;
         Drive drive;
         drive.path = path;
+        drive.imageFile = true;
         drive.bytes = static_cast<std::uint64_t>(st.st_size);
         Probe(drive);
         disks.push_back(std::move(drive));
@@ -204,7 +205,7 @@ std::string QueryText(const std::vector<Drive>& drives) {
         out += "\t" + d.name + " " + std::to_string(d.bytes / 1048576) + " MB" +
                (d.formatted ? ", formatted Playstation 2 HDD" : "") + "\n";
         if (!d.opened)
-            notes += CannotOpenNotice(d.path, d.name, d.openError) + "\n";
+            notes += CannotOpenNotice(d, d.openError) + "\n";
     }
     // Notes stand before the optical lists, whose second part reads every line with a colon.
     out += notes;

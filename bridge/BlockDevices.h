@@ -14,6 +14,7 @@ struct Drive {
     std::string path; // "/dev/sda", or an image file
     std::uint64_t bytes = 0;
     bool optical = false;
+    bool imageFile = false; // from the user's disk image list
     bool opened = false;    // whether its first sector could be read
     int openError = 0;      // errno when it could not
     bool formatted = false; // holds a PS2 (APA) partition table

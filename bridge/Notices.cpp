@@ -6,15 +6,20 @@
 
 namespace bridge {
 
-std::string CannotOpenNotice(const std::string& path, const std::string& name, int error) {
-    const std::string which = path + " (" + name + ")";
-    if (error == EACCES || error == EPERM || error == EROFS)
+std::string CannotOpenNotice(const Drive& drive, int error) {
+    const std::string& path = drive.path;
+    const std::string which = path + " (" + drive.name + ")";
+    if (error != EACCES && error != EPERM && error != EROFS)
+        return std::string(kNoticePrefix) + "cannot open " + which + ": " + std::strerror(error) +
+               ".";
+    if (drive.imageFile)
         return std::string(kNoticePrefix) + "permission denied on " + which +
-               ". To use this disk, add your user to the group that owns it (usually \"disk\": "
-               "sudo usermod -aG disk $USER, then log out and in again), or give your user read "
-               "and write rights on " +
-               path + ".";
-    return std::string(kNoticePrefix) + "cannot open " + which + ": " + std::strerror(error) + ".";
+               ". To use this disk image, give your user read and write rights on it.";
+    return std::string(kNoticePrefix) + "permission denied on " + which +
+           ". To use this disk, add your user to the group that owns it (usually \"disk\": sudo "
+           "usermod -aG disk $USER, then log out and in again), or give your user read and write "
+           "rights on " +
+           path + ".";
 }
 
 std::string NoRealToolNotice() {

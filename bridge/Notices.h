@@ -2,6 +2,8 @@
 // them from the real tool's own words.
 #pragma once
 
+#include "BlockDevices.h"
+
 #include <string>
 
 namespace bridge {
@@ -9,7 +11,7 @@ namespace bridge {
 inline constexpr const char* kNoticePrefix = "hdl_dump: ";
 
 // A disk that could not be opened: names the device and, when rights are missing, what to do.
-std::string CannotOpenNotice(const std::string& path, const std::string& name, int error);
+std::string CannotOpenNotice(const Drive& drive, int error);
 std::string NoRealToolNotice();
 std::string CannotRunNotice(const std::string& path, int error);
 std::string NoSuchDriveNotice(const std::string& name);

@@ -39,7 +39,7 @@ int CheckAccess(const std::string& verb, const std::vector<const bridge::Drive*>
             continue;
         }
         if (errno == EACCES || errno == EPERM || errno == EROFS) {
-            bridge::PrintLine(bridge::CannotOpenNotice(d.path, d.name, errno));
+            bridge::PrintLine(bridge::CannotOpenNotice(d, errno));
             return kExitNoAccess;
         }
     }

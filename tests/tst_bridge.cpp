@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +27,12 @@ public:
     FakeSystem() { QDir(m_dir.path()).mkpath(QStringLiteral("root/sys/block")); }
 
     QString root() const { return m_dir.path() + QStringLiteral("/root"); }
+    // Lets every user into the folders (for runs as another user).
+    void openToAll() const {
+        QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                                QFile::ReadOther | QFile::ExeOther |
+                                                QFile::ReadGroup | QFile::ExeGroup);
+    }
     QString path(const QString& name) const { return m_dir.path() + u'/' + name; }
 
     // A block device: its size in 512-byte sectors, and its device file (a regular file here)
@@ -63,7 +70,9 @@ public:
         f.write(data);
     }
 
-    Run run(const QStringList& arguments, const QMap<QString, QString>& env = {}) const {
+    // unprivileged: as a user without special rights (root runs it as "nobody").
+    Run run(const QStringList& arguments, const QMap<QString, QString>& env = {},
+            bool unprivileged = false) const {
         QProcess process;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("KESTOVA_SYSTEM_ROOT"), root());
@@ -73,7 +82,12 @@ public:
             e.insert(it.key(), it.value());
         process.setProcessEnvironment(e);
         process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(Bridge(), arguments);
+        if (unprivileged && ::geteuid() == 0)
+            process.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534",
+                                                                 "--clear-groups", Bridge()} +
+                                                         arguments);
+        else
+            process.start(Bridge(), arguments);
         Run r;
         if (!process.waitForFinished(30000))
             return r;
@@ -300,22 +314,49 @@ private slots:
         QCOMPARE(dev.readAll(), FakeSystem::Sector(true));
     }
 
+    void permissionDeniedNamesTheDevice_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("advice");
+        QTest::newRow("disk") << "sda"
+                              << ". To use this disk, add your user to the group";
+        QTest::newRow("disk image file") << "image"
+                                         << ". To use this disk image, give your user";
+    }
     void permissionDeniedNamesTheDevice() {
-        if (::geteuid() == 0)
-            QSKIP("running as root: every device file can be opened");
+        QFETCH(QString, device);
+        QFETCH(QString, advice);
+        if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv: every device file can be opened");
         FakeSystem sys;
-        sys.device(QStringLiteral("sda"), 2048, true);
-        QFile::setPermissions(sys.root() + QStringLiteral("/dev/sda"), QFile::ReadOwner);
-        const Run toc = sys.run({QStringLiteral("modify"), QStringLiteral("hdd0:"), "a", "b"},
-                                {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}});
-        QVERIFY(toc.exitCode != 0);
-        QVERIFY2(toc.output.startsWith("hdl_dump: permission denied on " + sys.root() +
-                                       "/dev/sda (hdd0:). To use this disk, add your user"),
-                 qPrintable(toc.output));
-        QFile::setPermissions(sys.root() + QStringLiteral("/dev/sda"), {});
-        const Run query = sys.run({QStringLiteral("query")});
-        QCOMPARE(DiskLines(query.output).first(), QStringLiteral("\thdd0: 1 MB"));
-        QVERIFY(query.output.contains(QStringLiteral("hdl_dump: permission denied on ")));
+        sys.openToAll();
+        QString file = sys.root() + QStringLiteral("/dev/sda");
+        if (device == u"image") {
+            file = sys.path(QStringLiteral("ps2.img"));
+            FakeSystem::write(file, FakeSystem::Sector(true));
+            sys.images({file});
+        } else {
+            sys.device(device, 2048, true);
+        }
+        // Others may read the file but not write it.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner |
+                                                QFile::ReadGroup | QFile::ReadOther));
+        const QString refused = "hdl_dump: permission denied on " + file + " (hdd0:)" + advice;
+        const Run rename = sys.run({QStringLiteral("modify"), QStringLiteral("hdd0:"), "a", "b"},
+                                   {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}}, true);
+        QCOMPARE(rename.exitCode, 113);
+        QVERIFY2(rename.output.startsWith(refused), qPrintable(rename.output));
+        QCOMPARE(rename.output.count(u'\n'), 1);
+        // Reading the disk is allowed.
+        const Run toc = sys.run({QStringLiteral("hdl_toc"), QStringLiteral("hdd0:")},
+                                {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}}, true);
+        QCOMPARE(toc.output, "hdl_toc " + file + u'\n');
+        // Not even readable: the device list still shows the disk, and says why it is not known.
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        const Run query = sys.run({QStringLiteral("query")}, {}, true);
+        const QString line = DiskLines(query.output).value(0);
+        QVERIFY2(line.startsWith(QStringLiteral("\thdd0: ")) && !line.contains(u','),
+                 qPrintable(query.output));
+        QVERIFY2(query.output.contains(u'\n' + refused), qPrintable(query.output));
     }
 };
 
