@@ -14,6 +14,10 @@ class Desktop;
 class Dialogs;
 class GuiLock;
 class JobQueueHandler;
+class QueueRunner;
+class StatusServerControl;
+class StatusWindowHandler;
+class ToolInterrupt;
 class MainViews;
 class OutputInterpreter;
 class Pinger;
@@ -76,6 +80,11 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     AboutHandler& about() { return *m_about; }
+    JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
+    ToolInterrupt& toolInterrupt() { return *m_interrupt; }
+    StatusWindowHandler& statusHandler() { return *m_statusHandler; }
+    QueueRunner& queueRunner() { return *m_queueRunner; }
+    StatusServerControl& statusServer() { return *m_statusServer; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -95,11 +104,14 @@ private:
     void applyConsoleAddress();
     void drawDiskSpaceEmpty();
     void setColumnWidths();
+    void loadJobRunners();
 
     // Exit steps, in their order.
     void powerOffConsoleAtExit();
     void removeTrayIcon();
     void closeWindows();
+    // A run or a tool command is under way: the exit waits until it has ended.
+    bool busyForExit() const;
 
     Dialogs& m_dialogs;
     Desktop& m_desktop;
@@ -127,6 +139,10 @@ private:
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
+    std::unique_ptr<ToolInterrupt> m_interrupt;
+    std::unique_ptr<StatusWindowHandler> m_statusHandler;
+    std::unique_ptr<StatusServerControl> m_statusServer;
+    std::unique_ptr<QueueRunner> m_queueRunner;
     bool m_exiting = false;
-    bool m_exitWaitsForTool = false;
+    bool m_exitRequested = false;
 };
