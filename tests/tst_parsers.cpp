@@ -229,6 +229,8 @@ private slots:
                                                      << "";
         QTest::newRow("partition not found") << "disk.img: partition not found: \"Nope\".\n"
                                              << "";
+        QTest::newRow("compare found a difference") << "Contents are different.\n"
+                                                    << "differ";
     }
     void toolWords() {
         QFETCH(QString, text);
@@ -238,6 +240,7 @@ private slots:
         QCOMPARE(SaysNotPs2Disk(text), says == u"notps2");
         QCOMPARE(SaysFileExists(text), says == u"exists");
         QCOMPARE(SaysNoSpace(text), says == u"full");
+        QCOMPARE(SaysContentsDiffer(text), says == u"differ");
         QCOMPARE(ToolNotice(text).isEmpty(), says != u"notice");
     }
 
@@ -252,6 +255,8 @@ private slots:
                                        << "Error (Insufficient disk space)";
         QTest::newRow("computer disk full") << "0000001c (28): No space left on device\n"
                                             << "Error (Insufficient disk space)";
+        QTest::newRow("compare found a difference") << "100%\rContents are different.\n"
+                                                    << "Error (contents differ)";
         QTest::newRow("other") << "disk.img: partition with such name already exists: \"A\".\n"
                                << "Error (disk.img: partition with such name already exists: "
                                   "\"A\".)";

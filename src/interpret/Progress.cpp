@@ -43,6 +43,8 @@ QString JobResultText(const QString& text) {
         return QStringLiteral("Error (Input or output is unsupported)");
     if (SaysFileExists(text))
         return QStringLiteral("Error (File already exists)");
+    if (SaysContentsDiffer(text))
+        return QStringLiteral("Error (contents differ)");
     if (SaysNoSpace(text))
         return QStringLiteral("Error (Insufficient disk space)");
     if (text.contains(QStringLiteral("The parameter is incorrect.")))

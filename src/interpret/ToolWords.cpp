@@ -42,6 +42,10 @@ bool SaysNoSpace(const QString& text) {
                               u"): No space left on device"});
 }
 
+bool SaysContentsDiffer(const QString& text) {
+    return text.contains(QStringLiteral("Contents are different."));
+}
+
 QString ToolNotice(const QString& text) {
     QStringList notices;
     for (const QString& line : SplitLines(text)) {

@@ -22,6 +22,9 @@ bool SaysFileExists(const QString& text);
 // The disk (the PS2 disk or the computer's) is full.
 bool SaysNoSpace(const QString& text);
 
+// A compare found the two game sources different.
+bool SaysContentsDiffer(const QString& text);
+
 // The lines the bridge printed to explain why it could not run a command (a disk the user has
 // no rights on, a missing real tool, a verb the real tool lacks), a permission the tool was
 // refused, or a disk the tool cannot use, joined by CR LF; empty when there are none.

@@ -21,7 +21,7 @@
 #include <QLabel>
 
 QueueRunner::QueueRunner(JobRunServices services, QObject* parent)
-    : QObject(parent), m_services(services), m_steps(m_services) {}
+    : QObject(parent), m_services(services), m_steps(m_services), m_verification(m_services) {}
 
 QString QueueRunner::OutputFileNotReplacedMessage(const QString& path, const QString& reason) {
     return QStringLiteral("The existing file ") + path +
@@ -104,6 +104,11 @@ void QueueRunner::runJob(int row) {
         m_services.tool.HDL_Command(command);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
+        if (queue.jobResult(row) == JobComplete && !state.blnAbortRequested &&
+            m_verification.appliesTo(command)) {
+            queue.setJobResult(row, JobActive);
+            queue.setJobResult(row, m_verification.Verify(command, false));
+        }
     }
     finishJob(row, file);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/gui/InstallVerification.h"
 #include "jobs/gui/JobRunSteps.h"
 
 #include <QObject>
@@ -16,6 +17,10 @@
 // an existing file is removed before the job starts only when the user agreed to replace it
 // (when it cannot be removed the job is not run, and the user is told); a file the job itself
 // created is removed again when the job ends stopped or in error, and its row says so.
+//
+// With "Verify installed games" on, an install that ended "Complete" goes on at once with the
+// compare of the installed game (InstallVerification) as the same job, and its row ends
+// "Verified" or with the compare's error.
 class QueueRunner final : public QObject {
     Q_OBJECT
 public:
@@ -48,5 +53,6 @@ private:
 
     JobRunServices m_services;
     JobRunSteps m_steps;
+    InstallVerification m_verification;
     bool m_running = false;
 };

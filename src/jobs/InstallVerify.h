@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The text rules of the compare that follows a completed install when "Verify installed games"
+// is on: the tool reads the installed game back and compares it with the install's source.
+
+// What an install's command line ("inject_cd|inject_dvd <target> <name> <source> ...") names,
+// taken apart by the tool runner's argument splitter, so it is exactly what the tool got.
+struct InstallCommandParts {
+    QString target;
+    QString name;
+    QString source;
+};
+// Empty for any other verb, and for an install edited to fewer than four tokens.
+std::optional<InstallCommandParts> InstallParts(const QString& installCommand);
+
+// "compare_iin <source> <name>@<target>", each argument quoted as a command line needs it;
+// empty when the command is no install that can be compared. An optical source is the drive,
+// so the disc still in it is read again.
+QString VerifyCommand(const QString& installCommand);
+
+// The status window's title of the compare: "Verifying [name] on Device [target]".
+QString VerifyingJobText(const InstallCommandParts& parts);
+
+inline const QString JobVerified = QStringLiteral("Verified");
+// The result of a compare that ended without a result or a completion line.
+inline const QString VerifyUnfinishedResult = QStringLiteral("Error (the compare did not finish)");
+
+// The job's result from the compare's whole output: "Aborted" when it was stopped, otherwise
+// the last result text the tool printed (as every job's result is read), "Verified" when the
+// tool printed none and reached 100%, and VerifyUnfinishedResult when it did neither.
+QString VerifyResult(const QString& compareOutput, bool stopped);
+
+// The balloon when the installed game differs from its source.
+QString ContentsDifferBalloon(const InstallCommandParts& parts);

@@ -1,0 +1,264 @@
+// "Verify installed games": the compare's command line and result read from an install's
+// command line and the compare's output, and the compare run as the second phase of queued
+// install jobs against the stand-in tool (a good copy, a damaged one, Stop, the option off).
+#include "app/gui/GuiLock.h"
+#include "app/gui/TrayIconHandler.h"
+#include "config/gui/SettingsWindowHost.h"
+#include "config/gui/frmSettings.h"
+#include "jobs/InstallVerify.h"
+#include "jobs/JobQueue.h"
+#include "jobs/gui/frmStatus.h"
+#include "platform/Waits.h"
+#include "support/DeviceBench.h"
+#include "tool/ToolLocation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QtTest>
+
+namespace {
+
+const QString Console = QStringLiteral("127.0.0.2");
+
+// The program on the stand-in's demo set with "Verify installed games" on; each line the
+// status window's job title showed while the tool spoke is kept once, in order.
+struct VerifyBench : DeviceBench {
+    explicit VerifyBench(bool verify = true) {
+        ok = sim.demo() && sim.setRate(0);
+        pinger.answers.insert(Console, 0);
+        window.txtIP->setText(Console);
+        if (verify)
+            settings.write("VerifyInstalls", "1");
+        program->settingsWindow().window()->chkCloseStatus->setChecked(false);
+        QObject::connect(&runner, &cStdIO::GotData, &runner, [this] {
+            const QString title = status().lblJob->text();
+            if (titles.isEmpty() || titles.last() != title)
+                titles << title;
+        });
+    }
+
+    JobQueue& queue() { return program->jobQueue(); }
+
+    QString image(const QString& name, int megabytes = 1) {
+        return sim.makeImage(name + QStringLiteral(".iso"), QStringLiteral("dvd"), name.toUpper(),
+                             QStringLiteral("SLUS_123.45"), megabytes);
+    }
+    void addInstall(const QString& device, const QString& name, const QString& source) {
+        const int row =
+            queue().AddJob("Install", source, device, name, "SLUS_123.45", "DVD-ROM", "");
+        queue().setJobCommand(row, "inject_dvd " + device + ' ' + QuoteArg(name) + ' ' +
+                                       QuoteArg(source) + " SLUS_123.45");
+    }
+    bool comparing() const { return status().lblJob->text().startsWith("Verifying ["); }
+    frmStatus& status() const { return program->statusWindow(); }
+    void run() { window.cmdStart->click(); }
+
+    QStringList results() {
+        QStringList all;
+        for (int row = 1; row <= queue().jobCount(); ++row)
+            all << queue().jobResult(row);
+        return all;
+    }
+
+    bool ok = false;
+    QStringList titles;
+};
+
+} // namespace
+
+class TestVerifyInstall : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetWaitScale(0.01); }
+
+    void compareCommand_data() {
+        QTest::addColumn<QString>("install");
+        QTest::addColumn<QString>("compare");
+        QTest::addColumn<QStringList>("toolGets");
+        QTest::newRow("blanks in the name and the path")
+            << R"(inject_dvd hdd1: "Crystal Harbor" "/home/me/My Games/ch.iso" SLUS_123.45)"
+            << R"(compare_iin "/home/me/My Games/ch.iso" "Crystal Harbor@hdd1:")"
+            << QStringList{"compare_iin", "/home/me/My Games/ch.iso", "Crystal Harbor@hdd1:"};
+        QTest::newRow("no blanks") << "inject_cd hdd2: Tanks /g/tanks.iso SLPS_250.01 +1+3"
+                                   << "compare_iin /g/tanks.iso Tanks@hdd2:"
+                                   << QStringList{"compare_iin", "/g/tanks.iso", "Tanks@hdd2:"};
+        QTest::newRow("copy from another device")
+            << R"(inject_dvd 127.0.0.2 "Pixel Racer" "Pixel Racer@hdd1:" "" +1)"
+            << R"(compare_iin "Pixel Racer@hdd1:" "Pixel Racer@127.0.0.2")"
+            << QStringList{"compare_iin", "Pixel Racer@hdd1:", "Pixel Racer@127.0.0.2"};
+        QTest::newRow("optical drive: the disc still in it")
+            << R"(inject_dvd hdd1: "Orbital Drift" cd0:)"
+            << R"(compare_iin cd0: "Orbital Drift@hdd1:")"
+            << QStringList{"compare_iin", "cd0:", "Orbital Drift@hdd1:"};
+        QTest::newRow("quotes split as the tool runner splits them")
+            << R"(inject_dvd hdd1: Big" "Game "/a b"/c.iso)"
+            << R"(compare_iin "/a b/c.iso" "Big Game@hdd1:")"
+            << QStringList{"compare_iin", "/a b/c.iso", "Big Game@hdd1:"};
+        QTest::newRow("edited to fewer tokens") << R"(inject_dvd hdd1: "Only Name")"
+                                                << "" << QStringList{};
+        QTest::newRow("not an install") << "extract hdd1: Tanks /g/tanks.iso"
+                                        << "" << QStringList{};
+        QTest::newRow("verb is case-sensitive") << "Inject_dvd hdd1: Tanks /g/tanks.iso"
+                                                << "" << QStringList{};
+    }
+    void compareCommand() {
+        QFETCH(QString, install);
+        QFETCH(QString, compare);
+        QFETCH(QStringList, toolGets);
+        QCOMPARE(VerifyCommand(install), compare);
+        if (!compare.isEmpty())
+            QCOMPARE(SplitCommandLine(compare), toolGets);
+    }
+
+    void compareResult_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("same") << "  0%\r 50%, 1 sec remaining, 4.00 MB/sec         \r100%\r"
+                              << false << "Verified";
+        QTest::newRow("same, Linux line ends") << " 50%\n100%\n" << false << "Verified";
+        QTest::newRow("differs midway") << " 12%\rContents are different.\r\n"
+                                        << false << "Error (contents differ)";
+        QTest::newRow("differs after 100%") << "100%\rContents are different.\n"
+                                            << false << "Error (contents differ)";
+        QTest::newRow("stopped") << " 10%\rInterrupted.\n" << true << "Aborted";
+        QTest::newRow("stopped as it ended") << "100%\r" << true << "Aborted";
+        QTest::newRow("source gone") << "/g/a.iso: No such file or directory\n"
+                                     << false << "Error (/g/a.iso: No such file or directory)";
+        QTest::newRow("ended midway without a word") << " 40%\r" << false << VerifyUnfinishedResult;
+        QTest::newRow("no answer at all") << QString(QChar(0)) << false << VerifyUnfinishedResult;
+    }
+    void compareResult() {
+        QFETCH(QString, output);
+        QFETCH(bool, stopped);
+        QFETCH(QString, result);
+        QCOMPARE(VerifyResult(output, stopped), result);
+    }
+
+    // A good copy to a disk and to a console, and a copy between devices: the compare runs at
+    // once as the same job and the row ends "Verified".
+    void goodInstallsAreVerified() {
+        VerifyBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        const QString image = b.image("good one");
+        b.addInstall("hdd2:", "Good One", image);
+        b.addInstall(Console, "Good One", "Good One@hdd2:");
+
+        b.run();
+
+        QCOMPARE(b.results(), (QStringList{"Verified", "Verified"}));
+        QCOMPARE(b.commandsWith("compare_iin"),
+                 (QStringList{"compare_iin " + QuoteArg(image) + " \"Good One@hdd2:\"",
+                              "compare_iin \"Good One@hdd2:\" \"Good One@127.0.0.2\""}));
+        QCOMPARE(b.titles, (QStringList{"Installing [Good One] onto Device [hdd2:]",
+                                        "Verifying [Good One] on Device [hdd2:]",
+                                        "Installing [Good One] onto Device [127.0.0.2]",
+                                        "Verifying [Good One] on Device [127.0.0.2]"}));
+        QVERIFY(b.tray.balloons.isEmpty());
+        QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
+    }
+
+    // An optical source is read again from the disc in the drive.
+    void opticalSourceIsComparedWithTheDisc() {
+        VerifyBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.sim.optical("cd0:", "d:", b.image("disc")));
+        b.addInstall("hdd2:", "From Disc", "cd0:");
+
+        b.run();
+
+        QCOMPARE(b.results(), QStringList{"Verified"});
+        QCOMPARE(b.commandsWith("compare_iin"),
+                 QStringList{"compare_iin cd0: \"From Disc@hdd2:\""});
+    }
+
+    // The game is damaged on the disk while the compare reads it: the row says so and so does a
+    // balloon (only when balloons are on); the next job still runs.
+    void damagedCopyIsReported_data() {
+        QTest::addColumn<QString>("balloonTipsOff");
+        QTest::addColumn<int>("balloons");
+        QTest::newRow("balloons on") << "0" << 1;
+        QTest::newRow("balloons off") << "1" << 0;
+    }
+    void damagedCopyIsReported() {
+        QFETCH(QString, balloonTipsOff);
+        QFETCH(int, balloons);
+        VerifyBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.settings.write("BalloonTips", balloonTipsOff);
+        QVERIFY(b.sim.setRate(4096));
+        b.addInstall("hdd2:", "Flaky Copy", b.image("flaky", 4));
+        b.addInstall("hdd2:", "Next One", b.image("next"));
+        bool damaged = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+            if (!damaged && b.comparing()) {
+                damaged = true;
+                const SimFixture::Result r = b.sim.run({"sim_corrupt", "hdd2:", "Flaky Copy"});
+                QVERIFY2(r.exitCode == 0, qPrintable(r.output));
+            }
+        });
+
+        b.run();
+
+        QVERIFY(damaged);
+        QCOMPARE(b.results(), (QStringList{"Error (contents differ)", "Verified"}));
+        QCOMPARE(b.tray.balloons.size(), balloons);
+        if (balloons)
+            QCOMPARE(b.tray.balloons.first().second,
+                     QString("The installed copy of Flaky Copy on hdd2: differs from its source."));
+    }
+
+    // Stop during the compare ends the job as Stop during the copy does: the row "Aborted", no
+    // further job, no power action.
+    void stopDuringTheCompare() {
+        VerifyBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.sim.setRate(2048));
+        b.settings.write("TurnOffPS2", "1");
+        b.settings.write("TurnOffPC", "1");
+        b.addInstall(Console, "Long One", b.image("long", 8));
+        b.addInstall(Console, "Never Run", b.image("never"));
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&b] {
+            if (b.comparing() && !b.state.blnAbortRequested)
+                b.status().cmdStop->click();
+        });
+
+        b.run();
+
+        QCOMPARE(b.results(), (QStringList{"Aborted", "Aborted"}));
+        QCOMPARE(b.commandsWith("compare_iin").size(), 1);
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+        QVERIFY(b.commandsWith("poweroff").isEmpty());
+        QVERIFY(!b.desktop.calls.contains("shutdown"));
+        QVERIFY(!b.desktop.calls.contains("standby"));
+        QVERIFY(!b.program->guiLock().isLocked());
+    }
+
+    // Off (and a missing key reads as off): no compare runs, the row ends "Complete".
+    void optionOffRunsNoCompare_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::newRow("off") << "0";
+        QTest::newRow("not a switch value") << "yes";
+        QTest::newRow("missing") << QString();
+    }
+    void optionOffRunsNoCompare() {
+        QFETCH(QString, setting);
+        VerifyBench b(false);
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QCOMPARE(b.settings.read("VerifyInstalls"), QString());
+        if (!setting.isNull())
+            b.settings.write("VerifyInstalls", setting);
+        b.addInstall("hdd2:", "Plain", b.image("plain"));
+
+        b.run();
+
+        QCOMPARE(b.results(), QStringList{"Complete"});
+        QVERIFY(b.commandsWith("compare_iin").isEmpty());
+    }
+};
+
+QTEST_MAIN(TestVerifyInstall)
+#include "tst_verifyinstall.moc"
