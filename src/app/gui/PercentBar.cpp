@@ -52,13 +52,15 @@ QAccessibleInterface* PercentBarAccessibleFactory(const QString& className, QObj
 
 PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
     : QWidget(parent), m_scaleWidth(initialScaleWidth) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-    setAccessibleName(tr("Percentage"));
+    // Before anything asks for the bar's interface (setting a name does, when assistive
+    // technology is active), or a plain widget's interface would be kept for it.
     static const bool factoryInstalled = [] {
         QAccessible::installFactory(&PercentBarAccessibleFactory);
         return true;
     }();
     Q_UNUSED(factoryInstalled);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAccessibleName(tr("Percentage"));
 }
 
 QColor PercentBarWidget::barColor() const {
