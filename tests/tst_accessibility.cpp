@@ -194,8 +194,9 @@ private slots:
         QVERIFY(status.chkStandby->isChecked());
     }
 
-    // The job list and the page's buttons are Tab stops; a job is removed with Delete and its
-    // command edited with the context-menu key.
+    // The job list and the page's buttons are Tab stops; the row the keyboard reaches is
+    // selected, removed with Delete and its command edited with the context-menu key or
+    // Shift+F10.
     void jobQueueByKeyboard() {
         frmMain main;
         JobQueue queue;
@@ -220,16 +221,24 @@ private slots:
               static_cast<QWidget*>(main.cmdControls)})
             QVERIFY2(stops.contains(action), qPrintable(action->objectName()));
 
-        main.lstJob->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(main.lstJob, Qt::Key_Down);
+        // Tab into the list: the row it stands on is the selected one.
+        main.cmdControls->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(main.cmdControls, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), main.lstJob);
+        QCOMPARE(handler.selectedJob(), 1);
         QTest::keyClick(main.lstJob, Qt::Key_Down);
         QCOMPARE(handler.selectedJob(), 2);
+        // The context-menu key and Shift+F10 open the command line of that row.
         dialogs.answerText(QStringLiteral("inject_cd hdd1: B"));
-        const QPoint cell = main.lstJob->visualRect(queue.index(1, 0)).center();
+        const QPoint cell = main.lstJob->visualRect(queue.index(0, 0)).center();
         QContextMenuEvent menuKey(QContextMenuEvent::Keyboard, cell,
                                   main.lstJob->mapToGlobal(cell));
         QApplication::sendEvent(main.lstJob, &menuKey);
         QCOMPARE(queue.jobCommand(2), QStringLiteral("inject_cd hdd1: B"));
+        dialogs.answerText(QStringLiteral("inject_cd hdd1: B2"));
+        QTest::keyClick(main.lstJob, Qt::Key_F10, Qt::ShiftModifier);
+        QCOMPARE(queue.jobCommand(2), QStringLiteral("inject_cd hdd1: B2"));
+        QCOMPARE(queue.jobCommand(1), QStringLiteral("inject_dvd hdd1: A"));
         QTest::keyClick(main.lstJob, Qt::Key_Delete);
         QCOMPARE(queue.jobCount(), 1);
         QCOMPARE(queue.job(1).Name, QStringLiteral("A"));
