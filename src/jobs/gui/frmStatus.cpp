@@ -65,6 +65,12 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblJob->setTextFormat(Qt::PlainText); // a game name is shown as it is, never as markup
     lblFinish = named(new QLabel(tr("  When all jobs are complete:"), this), "lblFinish");
     lblSpeed = named(new QLabel(tr("Speed: n/a"), this), "lblSpeed");
+    lblServer = named(new QLabel(this), "lblServer");
+    lblServer->setWordWrap(true);
+    lblServer->setTextFormat(Qt::PlainText);
+    lblServer->setAccessibleName(tr("Remote status page"));
+    lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblServer->hide();
 
     // The labels that show values are read by their text; what a bare value (a time, the job's
     // title) stands for is in their accessible description.
@@ -101,6 +107,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(lblFinish);
     layout->addLayout(endActions);
     layout->addLayout(buttons);
+    layout->addWidget(lblServer);
 
     // Keyboard order follows the reading order of the window.
     setTabOrder(chkShutdownPS2, chkShutdown);
