@@ -87,6 +87,10 @@ private slots:
         QTest::newRow("speed") << true << "lblSpeed"
                                << "Speed: 3.00 MB/sec"
                                << "Speed";
+        QTest::newRow("status page notice")
+            << true << "lblServer"
+            << "The status page cannot be reached: port 80 is in use."
+            << "Remote status page";
         QTest::newRow("disk space") << false << "lblDiskSpace"
                                     << "40.00GB Total - 4.19GB Used - 35.81GB Available"
                                     << "Available";

@@ -68,7 +68,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblServer = named(new QLabel(this), "lblServer");
     lblServer->setWordWrap(true);
     lblServer->setTextFormat(Qt::PlainText);
-    lblServer->setAccessibleName(tr("Remote status page"));
+    lblServer->setAccessibleDescription(tr("Remote status page"));
     lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblServer->hide();
 
