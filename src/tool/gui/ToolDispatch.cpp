@@ -11,6 +11,7 @@ ToolDispatch::ToolDispatch(cStdIO& StdIO, AppState& state, Dialogs& dialogs, Act
                            QObject* parent)
     : QObject(parent), m_StdIO(StdIO), m_state(state), m_dialogs(dialogs), m_view(view) {
     connect(&m_StdIO, &cStdIO::GotData, this, &ToolDispatch::StdIO_GotData);
+    connect(&m_StdIO, &cStdIO::Complete, this, &ToolDispatch::StdIO_Complete);
 }
 
 QString ToolDispatch::ToolMissingText() {
@@ -46,7 +47,7 @@ QString ToolDispatch::HDL_Command(const QString& arguments) {
     for (int attempt = 1;; ++attempt) {
         if (m_StdIO.Ready()) {
             m_view.showCommand(arguments);
-            result = m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+            result = m_StdIO.ExecuteProgram(ToolPath(), arguments);
         }
         if (attempt == Attempts) {
             // The last run's output is the answer when there is one; only a tool that stayed
@@ -67,14 +68,33 @@ QString ToolDispatch::HDL_Execute(const QString& arguments) {
         return {};
     }
     m_view.showCommand(arguments);
-    return m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+    return m_StdIO.ExecuteProgram(ToolPath(), arguments);
 }
 
 void ToolDispatch::StdIO_GotData(const QString& strData) {
     m_view.showChunk(strData);
     if (m_updateElapsedLabels)
         m_updateElapsedLabels();
-    if (!m_state.blnReadingTOC && m_parseOutput)
-        m_parseOutput(strData);
+    for (const QString& piece : m_feed.take(strData))
+        interpret(piece);
     m_state.blnGotData = true;
+}
+
+void ToolDispatch::StdIO_Complete() {
+    if (const QString rest = m_feed.flush(); !rest.isEmpty())
+        interpret(rest);
+}
+
+void ToolDispatch::interpret(const QString& piece) {
+    if (!m_parseOutput || m_state.blnReadingTOC)
+        return;
+    // Decided for each line, as what the lines before it have read may have changed the mode.
+    // The disc information's flag stays set when its output held no disc line; a job that runs
+    // later is still read.
+    const bool runningJob = m_state.blnRunningQueueJob || m_state.blnRunningInstallNow;
+    const bool readingListing = m_state.blnQueryingHDD || m_state.blnQueryingOptical ||
+                                m_state.blnQueryingAllDrives || m_state.blnReadingDiscInfo;
+    if (readingListing && !runningJob)
+        return;
+    m_parseOutput(piece);
 }
