@@ -174,8 +174,9 @@ private slots:
     // the tool has ended. The chunks are shown and handed back as they came.
     void unfinishedLineWaitsForItsEnd() {
         Bench bench;
-        bench.folder.setScript({"print:  5%, 1 min rem", "sleep:100", "print:aining, 3.1 MB/sec\\r 6",
-                                "sleep:100", "print:%\\r\\nInterrupted."});
+        bench.folder.setScript({"print:  5%, 1 min rem", "sleep:100",
+                                "print:aining, 3.1 MB/sec\\r 6", "sleep:100",
+                                "print:%\\r\\nInterrupted."});
         bench.state.blnRunningQueueJob = true;
         QStringList chunks;
         connect(&bench.runner, &cStdIO::GotData, this, [&](const QString& c) { chunks << c; });
@@ -183,8 +184,8 @@ private slots:
         QCOMPARE(output, QStringLiteral("  5%, 1 min remaining, 3.1 MB/sec\r 6%\r\nInterrupted."));
         QCOMPARE(chunks.size(), 3);
         QCOMPARE(chunks.join(QString()), output);
-        QCOMPARE(bench.parsed, (QStringList{"  5%, 1 min remaining, 3.1 MB/sec\r", " 6%\r",
-                                            "Interrupted."}));
+        QCOMPARE(bench.parsed,
+                 (QStringList{"  5%, 1 min remaining, 3.1 MB/sec\r", " 6%\r", "Interrupted."}));
     }
 
     void chunkDisplayText_data() {

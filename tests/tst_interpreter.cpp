@@ -137,19 +137,18 @@ struct Windows {
 };
 
 // Real outputs of the tool, as the stand-in prints them.
-const QString QueryOutput = QStringLiteral(
-    "Hard drives:\r\n"
-    "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
-    "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
-    "\thdd3: 76288 MB\r\n"
-    "\r\n"
-    "Optical drives:\r\n"
-    "\tcd0: 24 MB\r\n"
-    "\tcd1:\r\n"
-    "\r\n"
-    "Optical drives via SPTI:\r\n"
-    "\td: 24 MB\r\n"
-    "\te:\r\n");
+const QString QueryOutput = QStringLiteral("Hard drives:\r\n"
+                                           "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
+                                           "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
+                                           "\thdd3: 76288 MB\r\n"
+                                           "\r\n"
+                                           "Optical drives:\r\n"
+                                           "\tcd0: 24 MB\r\n"
+                                           "\tcd1:\r\n"
+                                           "\r\n"
+                                           "Optical drives via SPTI:\r\n"
+                                           "\td: 24 MB\r\n"
+                                           "\te:\r\n");
 const QString TocOutput =
     QStringLiteral("type     size flags          startup       name\r\n"
                    "DVD 3145728KB                SLUS_209.99   Orbital Drift\r\n"
@@ -158,16 +157,15 @@ const QString TocOutput =
 const QString DiscOutput = QStringLiteral("DVD 24576KB \"SKY GARDEN\" \"SLUS_213.57\"\r\n");
 const QString DualLayerOutput =
     QStringLiteral("dual-layer DVD 32768KB \"GRAND ODYSSEY\" \"SLES_533.33\"\r\n");
-const QString InstallOutput =
-    QStringLiteral(" 24%\r 26%, 3 sec remaining, 3.15 MB/sec         \r"
-                   " 98%, 1 sec remaining, 3.04 MB/sec         \r"
-                   " 99%, 0 sec remaining, 3.04 MB/sec         \r100%\r");
+const QString InstallOutput = QStringLiteral(" 24%\r 26%, 3 sec remaining, 3.15 MB/sec         \r"
+                                             " 98%, 1 sec remaining, 3.04 MB/sec         \r"
+                                             " 99%, 0 sec remaining, 3.04 MB/sec         \r100%\r");
 const QString StoppedOutput = QStringLiteral(" 40%, 2 sec remaining, 3.10 MB/sec         \r"
                                              " 41%, 2 sec remaining, 3.10 MB/sec         \r"
                                              "Interrupted.\r\n");
-const QString LostOutput = QStringLiteral(
-    " 12%, 9 sec remaining, 3.01 MB/sec         \r"
-    "An existing connection was forcibly closed by the remote host.\r\n");
+const QString LostOutput =
+    QStringLiteral(" 12%, 9 sec remaining, 3.01 MB/sec         \r"
+                   "An existing connection was forcibly closed by the remote host.\r\n");
 
 // What one command sets before it runs, and whether its caller then hands the whole output
 // to the interpreter (listings) or only the runner's chunks count (jobs).
@@ -204,7 +202,8 @@ struct Reading {
             state.blnReadingDiscInfo = true;
             break;
         case Command::TableOfContents:
-            w.cmbHD->addItems({QStringLiteral("hdd1:  [40.0 GB]"), QStringLiteral("hdd2:  [80.0 GB]")});
+            w.cmbHD->addItems(
+                {QStringLiteral("hdd1:  [40.0 GB]"), QStringLiteral("hdd2:  [80.0 GB]")});
             state.blnReadingTOC = true;
             break;
         case Command::QueueJob:
@@ -243,7 +242,8 @@ struct Reading {
                      .arg(entry->text())
                      .arg(entry->isVisible())
                      .arg(entry->isEnabled());
-        f << "OpticalDriveNames " + state.OpticalDriveNames << "optISO " + QString::number(w.optISO->isChecked());
+        f << "OpticalDriveNames " + state.OpticalDriveNames
+          << "optISO " + QString::number(w.optISO->isChecked());
         f << "cmbType " + QString::number(w.cmbType->currentIndex())
           << "txtGameSize " + w.txtGameSize->text() << "GameSizeMB " + state.GameSizeMB
           << "txtGameName " + w.txtGameName->text() << "txtGameStartup " + w.txtGameStartup->text()
@@ -828,10 +828,9 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QStringList>("expected"); // facts the whole output gives
-        QTest::newRow("disk query")
-            << int(Command::DiskQuery) << QueryOutput
-            << QStringList{"cmbHD hdd1:  [40.0 GB]|hdd2:  [80.0 GB] @0",
-                           "mnuHDD hdd2:  [80.0 GB] 1 1", "flags 000000"};
+        QTest::newRow("disk query") << int(Command::DiskQuery) << QueryOutput
+                                    << QStringList{"cmbHD hdd1:  [40.0 GB]|hdd2:  [80.0 GB] @0",
+                                                   "mnuHDD hdd2:  [80.0 GB] 1 1", "flags 000000"};
         QTest::newRow("optical query")
             << int(Command::OpticalQuery) << QueryOutput
             << QStringList{"cmbOptical cd0:  [.02GB] @0", "OpticalDriveNames d:,0,", "optISO 0"};
@@ -840,11 +839,15 @@ private slots:
             << QStringList{"settings cmbHD hdd1:  [40.0 GB] - Playstation2 Formatted|"
                            "hdd2:  [80.0 GB] - Playstation2 Formatted|"
                            "hdd3:  [74.5 GB] - Unknown Format @0"};
-        QTest::newRow("disc information")
-            << int(Command::DiscInfo) << DiscOutput
-            << QStringList{"cmbType 1", "txtGameSize 0.02GB", "GameSizeMB 24",
-                           "txtGameName SKY GARDEN", "txtGameStartup SLUS_213.57", "lblDVD9 0",
-                           "cmdMakeISO 1", "flags 000000"};
+        QTest::newRow("disc information") << int(Command::DiscInfo) << DiscOutput
+                                          << QStringList{"cmbType 1",
+                                                         "txtGameSize 0.02GB",
+                                                         "GameSizeMB 24",
+                                                         "txtGameName SKY GARDEN",
+                                                         "txtGameStartup SLUS_213.57",
+                                                         "lblDVD9 0",
+                                                         "cmdMakeISO 1",
+                                                         "flags 000000"};
         QTest::newRow("dual-layer disc information")
             << int(Command::DiscInfo) << DualLayerOutput
             << QStringList{"txtGameName GRAND ODYSSEY", "txtGameStartup SLES_533.33", "lblDVD9 1"};
@@ -894,8 +897,8 @@ private slots:
         FakeToolFolder folder;
         QVERIFY(folder.isValid());
         SetAppDirForTesting(folder.path());
-        folder.setScript({"print: 99%, 0 sec remaining, 3.04 MB/sec         \\r10", "sleep:50",
-                          "print:0%\\r"});
+        folder.setScript(
+            {"print: 99%, 0 sec remaining, 3.04 MB/sec         \\r10", "sleep:50", "print:0%\\r"});
         Reading reading(Command::QueueJob);
         QStringList chunks;
         connect(&reading.runner, &cStdIO::GotData, this, [&](const QString& c) { chunks << c; });

@@ -178,15 +178,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("broken sequence before a percent sign")
             << QByteArray("100\xe2%\r") << QStringLiteral("100\uFFFD%\r");
-        QTest::newRow("two-byte character") << QByteArray("caf\xc3\xa9!") << QStringLiteral("café!");
+        QTest::newRow("two-byte character")
+            << QByteArray("caf\xc3\xa9!") << QStringLiteral("café!");
         QTest::newRow("three-byte character")
             << QByteArray("5\xe2\x82\xac\r") << QStringLiteral("5\u20AC\r");
         QTest::newRow("four-byte character")
             << QByteArray("a\xf0\x9f\x8e\xae b") << QString::fromUtf8("a\xf0\x9f\x8e\xae b");
-        QTest::newRow("lone continuation byte")
-            << QByteArray("a\x80" "b") << QStringLiteral("a\uFFFDb");
-        QTest::newRow("overlong form") << QByteArray("\xe0\x80\x80x")
-                                       << QStringLiteral("\uFFFD\uFFFD\uFFFDx");
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80"
+                                                              "b")
+                                                << QStringLiteral("a\uFFFDb");
+        QTest::newRow("overlong form")
+            << QByteArray("\xe0\x80\x80x") << QStringLiteral("\uFFFD\uFFFD\uFFFDx");
         QTest::newRow("cut short by a blank")
             << QByteArray("\xf0\x9f\x8e 7%") << QStringLiteral("\uFFFD\uFFFD\uFFFD 7%");
         QTest::newRow("unfinished at the end")
@@ -231,7 +233,8 @@ private slots:
         const QString arguments = QStringLiteral("query \"two words\"");
         QCOMPARE(runner.ExecuteProgram(folder.toolPath(), arguments),
                  QStringLiteral("[query]\n[two words]\n"));
-        QCOMPARE(runner.CommandLine(), u'"' + folder.toolPath() + QStringLiteral("\" ") + arguments);
+        QCOMPARE(runner.CommandLine(),
+                 u'"' + folder.toolPath() + QStringLiteral("\" ") + arguments);
         // Running the stored command line again runs the same program.
         QCOMPARE(runner.ExecuteCommand(QString()), QStringLiteral("[query]\n[two words]\n"));
         QCOMPARE(folder.runs(), QStringList(2, QStringLiteral("query\ttwo words")));
