@@ -1,5 +1,7 @@
 #include "interpret/OutputFeed.h"
 
+#include "app/AppState.h"
+
 namespace {
 
 bool isLineBreak(QChar c) {
@@ -29,4 +31,13 @@ QString OutputFeed::flush() {
     QString rest;
     rest.swap(m_unfinished);
     return rest;
+}
+
+bool ReadsLinesAsTheyArrive(const AppState& state) {
+    if (state.blnReadingTOC)
+        return false;
+    const bool runningJob = state.blnRunningQueueJob || state.blnRunningInstallNow;
+    const bool readingListing = state.blnQueryingHDD || state.blnQueryingOptical ||
+                                state.blnQueryingAllDrives || state.blnReadingDiscInfo;
+    return runningJob || !readingListing;
 }

@@ -86,15 +86,7 @@ void ToolDispatch::StdIO_Complete() {
 }
 
 void ToolDispatch::interpret(const QString& piece) {
-    if (!m_parseOutput || m_state.blnReadingTOC)
-        return;
     // Decided for each line, as what the lines before it have read may have changed the mode.
-    // The disc information's flag stays set when its output held no disc line; a job that runs
-    // later is still read.
-    const bool runningJob = m_state.blnRunningQueueJob || m_state.blnRunningInstallNow;
-    const bool readingListing = m_state.blnQueryingHDD || m_state.blnQueryingOptical ||
-                                m_state.blnQueryingAllDrives || m_state.blnReadingDiscInfo;
-    if (readingListing && !runningJob)
-        return;
-    m_parseOutput(piece);
+    if (m_parseOutput && ReadsLinesAsTheyArrive(m_state))
+        m_parseOutput(piece);
 }
