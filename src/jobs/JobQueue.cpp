@@ -65,8 +65,8 @@ int JobQueue::AddJob(const QString& task, const QString& source, const QString& 
                      const QString& flags) {
     const int at = static_cast<int>(m_jobs.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_jobs.append(
-        JobRecord{JobPending, task, source, destination, name, startup, type, flags, QString()});
+    m_jobs.append(JobRecord{JobPending, task, source, destination, name, startup, type, flags,
+                            QString(), QString(), false});
     endInsertRows();
     emit changed();
     return at + 1;
