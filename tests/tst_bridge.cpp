@@ -193,6 +193,12 @@ private slots:
             << "inject_dvd @DEV@/sda My Game My Game@@DEV@/sdb  +1";
         QTest::newRow("optical drive")
             << QStringList{"cdvd_info2", "cd0:"} << "cdvd_info2 @DEV@/sr0";
+        QTest::newRow("compare with an installed game")
+            << QStringList{"compare_iin", "/tmp/my game.iso", "My Game@hdd1:"}
+            << "compare_iin /tmp/my game.iso My Game@@DEV@/sdb";
+        QTest::newRow("compare a disc with a game")
+            << QStringList{"compare_iin", "cd0:", "My Game@hdd0:"}
+            << "compare_iin @DEV@/sr0 My Game@@DEV@/sda";
         QTest::newRow("console address and names unchanged")
             << QStringList{"inject_cd", "127.0.0.2", "hdd1:x", "a@b", "/tmp/x.iso"}
             << "inject_cd 127.0.0.2 hdd1:x a@b /tmp/x.iso";

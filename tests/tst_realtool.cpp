@@ -2,6 +2,7 @@
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
 // image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR.
 #include "interpret/ToolFailure.h"
+#include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
 #include "support/DeviceBench.h"
 
@@ -227,6 +228,15 @@ private slots:
                                 "\" " + startup + (flags.isEmpty() ? QString() : u' ' + flags);
         runJob(row, install);
         QCOMPARE(result(row), QStringLiteral("Complete"));
+
+        // The compare that verifies an install reads the game back through the bridge; an
+        // image of the same size with other contents is found different.
+        QCOMPARE(VerifyResult(runJob(row, VerifyCommand(install)), false), JobVerified);
+        const QString other = standInImage(stem + QStringLiteral("_other"), startup, 24);
+        QVERIFY(!other.isEmpty());
+        const QString differs =
+            runJob(row, QStringLiteral("compare_iin \"") + other + "\" \"" + name + "@hdd0:\"");
+        QCOMPARE(VerifyResult(differs, false), QStringLiteral("Error (contents differ)"));
 
         refresh();
         const qsizetype index = gameNames().indexOf(name);
