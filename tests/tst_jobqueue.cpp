@@ -288,6 +288,7 @@ private slots:
         QTest::addColumn<QString>("result");
         QTest::newRow("active") << JobActive;
         QTest::newRow("complete") << JobComplete;
+        QTest::newRow("verified") << JobVerified;
     }
     void editRefused() {
         QFETCH(QString, result);

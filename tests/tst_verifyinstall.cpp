@@ -159,6 +159,13 @@ private slots:
                                         "Verifying [Good One] on Device [127.0.0.2]"}));
         QVERIFY(b.tray.balloons.isEmpty());
         QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
+
+        // A verified job is done: the next run leaves it alone, as it leaves a complete one.
+        b.commands.clear();
+        b.run();
+        QCOMPARE(b.results(), (QStringList{"Verified", "Verified"}));
+        QVERIFY(b.commandsWith("inject_dvd").isEmpty());
+        QVERIFY(b.commandsWith("compare_iin").isEmpty());
     }
 
     // An optical source is read again from the disc in the drive.

@@ -24,7 +24,6 @@ QString VerifyCommand(const QString& installCommand);
 // The status window's title of the compare: "Verifying [name] on Device [target]".
 QString VerifyingJobText(const InstallCommandParts& parts);
 
-inline const QString JobVerified = QStringLiteral("Verified");
 // The result of a compare that ended without a result or a completion line.
 inline const QString VerifyUnfinishedResult = QStringLiteral("Error (the compare did not finish)");
 

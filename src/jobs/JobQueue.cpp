@@ -1,7 +1,11 @@
 #include "jobs/JobQueue.h"
 
+bool IsJobDone(const QString& result) {
+    return result == JobComplete || result == JobVerified;
+}
+
 bool IsJobCommandEditable(const QString& result) {
-    return result != JobActive && result != JobComplete;
+    return result != JobActive && !IsJobDone(result);
 }
 
 QString EditedJobCommand(const QString& current, const std::optional<QString>& answer) {

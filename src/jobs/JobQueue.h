@@ -37,6 +37,11 @@ inline const QString JobActive = QStringLiteral("Active");
 inline const QString JobComplete = QStringLiteral("Complete");
 inline const QString JobAborted = QStringLiteral("Aborted");
 inline const QString JobErrorPrefix = QStringLiteral("Error (");
+// An install whose copy was read back and found equal to its source.
+inline const QString JobVerified = QStringLiteral("Verified");
+
+// Whether a job's work is done ("Complete" or "Verified"): a new run leaves it alone.
+bool IsJobDone(const QString& result);
 
 // Whether the user may change a job's command line: not while it runs, nor once it is done.
 bool IsJobCommandEditable(const QString& result);

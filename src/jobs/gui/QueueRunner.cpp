@@ -49,7 +49,7 @@ void QueueRunner::RunQueue() {
         SetTopmost(&m_services.status.window());
 
     for (int row = 1; row <= queue.jobCount(); ++row)
-        if (queue.jobResult(row) != JobComplete)
+        if (!IsJobDone(queue.jobResult(row)))
             queue.setJobResult(row, JobPending);
     state.blnAbortRequested = false;
     state.blnRunningInstallNow = false;
@@ -59,7 +59,7 @@ void QueueRunner::RunQueue() {
     const int jobCount = queue.jobCount();
     for (int row = 1; row <= jobCount && row <= queue.jobCount(); ++row) {
         state.CurrentJobNumber = static_cast<std::uint16_t>(row);
-        if (queue.jobResult(row) != JobComplete) {
+        if (!IsJobDone(queue.jobResult(row))) {
             runJob(row);
             const QString taskSound = m_services.sounds.taskSound();
             if (PlaysTaskSound(taskSound, m_services.sounds.tasksSound(), row, queue.jobCount()))
@@ -136,7 +136,7 @@ void QueueRunner::finishJob(int row, const OutputFileAtStart& file) {
     // The one place where a job that has run is judged.
     JobQueue& queue = m_services.queue;
     // A job that completed before the stop took effect keeps its result: its work is done.
-    if (m_services.state.blnAbortRequested && queue.jobResult(row) != JobComplete)
+    if (m_services.state.blnAbortRequested && !IsJobDone(queue.jobResult(row)))
         queue.setJobResult(row, JobAborted);
 
     const QString result = queue.jobResult(row);
@@ -156,7 +156,7 @@ void QueueRunner::abortRemainingJobs(int fromRow) {
     JobQueue& queue = m_services.queue;
     // Rows done in an earlier run stay done: running them again would repeat their work.
     for (int row = fromRow; row <= queue.jobCount(); ++row)
-        if (queue.jobResult(row) != JobComplete)
+        if (!IsJobDone(queue.jobResult(row)))
             queue.setJobResult(row, JobAborted);
 }
 
