@@ -18,11 +18,15 @@
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
 #include "interpret/gui/OutputInterpreter.h"
+#include "jobs/QueueFile.h"
+#include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
+#include "operations/gui/InstallJobCreator.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -38,6 +42,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -149,11 +155,18 @@ void Program::loadMainWindow() {
         JobQueueWidgets{main.lstJob, main.cmdStart, main.cmdRemove, main.cmdClear, main.cmdControls,
                         main.lblCommandLine, main.optInstall, main.optBrowse, main.fmInstall,
                         main.fmBrowse});
+    // The queue of the last run comes back, and every change is kept from now on.
+    m_queueFile = std::make_unique<QueuePersistence>(
+        m_jobQueue, m_dialogs,
+        QFileInfo(m_settings.file()).absoluteDir().filePath(QLatin1String(QueueFileName)));
+    m_queueFile->Restore();
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
+    m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
+                                                        m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
 }
 
@@ -184,11 +197,29 @@ void Program::loadJobRunners() {
     m_statusHandler =
         std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
-    m_queueRunner = std::make_unique<QueueRunner>(JobRunServices{
-        main, m_state, m_jobQueue, *m_jobQueueHandler, *m_StdIO, *m_dispatch, *m_statusHandler,
-        *m_guiLock, *m_trayWindows, *m_trayIcon, *m_sounds, *m_target, m_pinger, m_desktop,
-        m_dialogs, m_settings, *m_settingsHost, m_statusServer.get()});
+    const JobRunServices services{main,
+                                  m_state,
+                                  m_jobQueue,
+                                  *m_jobQueueHandler,
+                                  *m_StdIO,
+                                  *m_dispatch,
+                                  *m_statusHandler,
+                                  *m_guiLock,
+                                  *m_trayWindows,
+                                  *m_trayIcon,
+                                  *m_sounds,
+                                  *m_target,
+                                  m_pinger,
+                                  m_desktop,
+                                  m_dialogs,
+                                  m_settings,
+                                  *m_settingsHost,
+                                  m_statusServer.get()};
+    m_queueRunner = std::make_unique<QueueRunner>(services);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
+    m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
+    connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),
+            &InstallNow::cmdInstall_Click);
 
     // An exit asked for while a run or a command was under way goes on once it has ended.
     const auto resumeExit = [this] {
@@ -197,6 +228,7 @@ void Program::loadJobRunners() {
     };
     connect(m_StdIO.get(), &cStdIO::Complete, this, resumeExit);
     connect(m_queueRunner.get(), &QueueRunner::finished, this, resumeExit);
+    connect(m_installNow.get(), &InstallNow::finished, this, resumeExit);
 }
 
 void Program::addTrayIcon() {
@@ -258,7 +290,8 @@ void Program::setColumnWidths() {
 }
 
 bool Program::busyForExit() const {
-    return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning());
+    return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning()) ||
+           (m_installNow && m_installNow->isRunning());
 }
 
 void Program::ExitProgram() {
@@ -273,7 +306,8 @@ void Program::ExitProgram() {
         // tool interrupt's to answer.
         m_exitRequested = true;
         m_dispatch->RefuseCommands();
-        if (m_queueRunner && m_queueRunner->isRunning())
+        if ((m_queueRunner && m_queueRunner->isRunning()) ||
+            (m_installNow && m_installNow->isRunning()))
             m_state.blnAbortRequested = true;
         m_interrupt->InterruptTool();
         return;
@@ -282,6 +316,7 @@ void Program::ExitProgram() {
     powerOffConsoleAtExit();
     removeTrayIcon();
     closeWindows();
+    m_queueFile->Flush();
     emit ended();
 }
 

@@ -13,12 +13,15 @@ class CompatMenu;
 class Desktop;
 class Dialogs;
 class GuiLock;
+class InstallJobCreator;
 class JobQueueHandler;
+class InstallNow;
 class QueueRunner;
 class StatusServerControl;
 class StatusWindowHandler;
 class ToolInterrupt;
 class MainViews;
+class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
 class SettingsOpener;
@@ -72,6 +75,7 @@ public:
     ActivityView& activityView() { return *m_activityView; }
     OutputInterpreter& interpreter() { return *m_interpreter; }
     JobQueue& jobQueue() { return m_jobQueue; }
+    QueuePersistence& queueFile() { return *m_queueFile; }
     GuiLock& guiLock() { return *m_guiLock; }
     TrayIconHandler& trayIcon() { return *m_trayIcon; }
     TrayWindows& trayWindows() { return *m_trayWindows; }
@@ -79,11 +83,13 @@ public:
     CompatMenu& compatMenu() { return *m_compat; }
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
+    InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
     ToolInterrupt& toolInterrupt() { return *m_interrupt; }
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
+    InstallNow& installNow() { return *m_installNow; }
     StatusServerControl& statusServer() { return *m_statusServer; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
@@ -133,9 +139,11 @@ private:
     std::unique_ptr<TrayIconHandler> m_trayIcon;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
+    std::unique_ptr<QueuePersistence> m_queueFile;
     std::unique_ptr<CompatMenu> m_compat;
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
+    std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
@@ -143,6 +151,7 @@ private:
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
     std::unique_ptr<StatusServerControl> m_statusServer;
     std::unique_ptr<QueueRunner> m_queueRunner;
+    std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
     bool m_exitRequested = false;
 };
