@@ -9,6 +9,7 @@
 #include "platform/gui/Desktop.h"
 #include "support/NullPlatform.h"
 #include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -24,6 +25,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -119,8 +121,8 @@ struct QueueBench {
 constexpr int kThroughputMiB = 512;
 
 // 512 MiB installed through the queue runner (status window, interpreter and activity view
-// live) against the same command run directly by the stand-in; the ratio is the share of the
-// direct run's throughput the queue keeps.
+// live) against the same command run directly by the stand-in; the ratios are the share of the
+// direct run's throughput the whole queue run and the install job itself keep.
 void BM_QueueInstallThroughput(benchmark::State& state) {
     QueueBench bench;
     const QString image = bench.image(kThroughputMiB);
@@ -130,27 +132,69 @@ void BM_QueueInstallThroughput(benchmark::State& state) {
     }
     double queuedSeconds = 0;
     double directSeconds = 0;
+    // The install job alone: from its row turning Active to the end of its tool run (the
+    // run's other steps, such as reading the game list again, left out).
+    double jobSeconds = 0;
+    QElapsedTimer job;
+    QObject::connect(&bench.program->jobQueue(), &QAbstractItemModel::dataChanged,
+                     &bench.program->jobQueue(), [&] {
+                         if (bench.program->jobQueue().jobResult(1) == JobActive)
+                             job.start();
+                     });
+    QObject::connect(&bench.program->StdIO(), &cStdIO::Complete, &bench.program->StdIO(), [&] {
+        if (job.isValid()) {
+            jobSeconds += job.nsecsElapsed() / 1e9;
+            job.invalidate();
+        }
+    });
+    // Each run starts with the disk's earlier writes settled (sync, not timed), and the two take
+    // turns at going first: the run that follows the removal of a copy is otherwise the slower.
+    bool queuedFirst = true;
     for (auto _ : state) {
         QElapsedTimer clock;
-        clock.start();
-        const bool queued = bench.runQueued(image);
-        queuedSeconds += clock.nsecsElapsed() / 1e9;
+        bool queued = true;
+        bool direct = true;
+        const auto runQueued = [&] {
+            state.PauseTiming();
+            ::sync();
+            state.ResumeTiming();
+            clock.start();
+            queued = bench.runQueued(image);
+            queuedSeconds += clock.nsecsElapsed() / 1e9;
+        };
+        const auto runDirect = [&] {
+            state.PauseTiming();
+            ::sync();
+            clock.start();
+            direct = bench.sim(bench.installArguments(image));
+            directSeconds += clock.nsecsElapsed() / 1e9;
+            state.ResumeTiming();
+        };
+        if (queuedFirst)
+            runQueued();
+        else
+            runDirect();
         state.PauseTiming();
         const bool removed = bench.removeGame();
-        clock.start();
-        const bool direct = bench.sim(bench.installArguments(image));
-        directSeconds += clock.nsecsElapsed() / 1e9;
+        state.ResumeTiming();
+        if (queuedFirst)
+            runDirect();
+        else
+            runQueued();
+        state.PauseTiming();
         if (!queued || !removed || !direct || !bench.removeGame())
             state.SkipWithError("install failed");
         state.ResumeTiming();
+        queuedFirst = !queuedFirst;
     }
     const double n = static_cast<double>(state.iterations());
     state.SetBytesProcessed(state.iterations() * kThroughputMiB * 1024LL * 1024LL);
     state.counters["queue_MiBps"] = kThroughputMiB * n / queuedSeconds;
     state.counters["direct_MiBps"] = kThroughputMiB * n / directSeconds;
     state.counters["queue_percent_of_direct"] = 100.0 * directSeconds / queuedSeconds;
+    state.counters["job_percent_of_direct"] = 100.0 * directSeconds / jobSeconds;
 }
-BENCHMARK(BM_QueueInstallThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_QueueInstallThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
 
 // A 0-ms timer measures how long the event loop is held at a time while an install streams
 // progress (96 MiB at 32 MiB/s, about 3 s): the gaps between its firings.
