@@ -178,6 +178,28 @@ private slots:
         QVERIFY(b.commandsWith(QStringLiteral("hdl_toc")).isEmpty());
     }
 
+    // A tool that could not open a disk says so in its device list; the message that no PS2
+    // disk was found carries that account, so the user learns which disk and what to do.
+    void localModeNamesADiskTheToolCouldNotOpen() {
+        DeviceBench b;
+        const QString notice = QStringLiteral(
+            "hdl_dump: permission denied on /dev/sdb (hdd0:). To use this disk, add your user to "
+            "the group that owns it");
+        QFile::remove(b.sim.toolPath());
+        QFile tool(b.sim.toolPath());
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nprintf 'Hard drives:\\n\\thdd0: 476940 MB\\n" + notice.toUtf8() +
+                   "\\n\\nOptical drives:\\n\\nOptical drives via SPTI:\\n'\n");
+        tool.close();
+        QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        b.window.optLocal->click();
+        QVERIFY(b.window.optLAN->isChecked());
+        QCOMPARE(b.dialogs.messageTexts(),
+                 QStringList{QStringLiteral("No PS2 formatted HDD's were found on your system.\r\n"
+                                            "\r\n") +
+                             notice});
+    }
+
     void lanModeConsoleAnswers() {
         DeviceBench b;
         QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
@@ -255,6 +277,14 @@ private slots:
         QTest::newRow("address holding a double quote")
             << false << "127.0.0.2\" 127.0.0.3"
             << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\" 127.0.0.3");
+        // The classic dotted parser stops at the blank, so the console would answer; the
+        // words after it would become arguments of their own.
+        QTest::newRow("address holding a blank")
+            << false << "127.0.0.2 hdd1:"
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2 hdd1:");
+        QTest::newRow("address holding a tab")
+            << false << "127.0.0.2\thdd1:"
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\thdd1:");
     }
     void refreshRefusesWithoutTarget() {
         QFETCH(bool, local);
@@ -384,6 +414,12 @@ private slots:
         QTest::newRow("address holding a double quote")
             << "127.0.0.2\"" << true
             << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\"");
+        QTest::newRow("address holding a blank")
+            << "127.0.0.2 hdd1:" << true
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2 hdd1:");
+        QTest::newRow("address holding a tab")
+            << "127.0.0.2\t" << true
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\t");
     }
     void powerOffRefused() {
         QFETCH(QString, address);

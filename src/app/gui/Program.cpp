@@ -14,6 +14,7 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/gui/DriveTools.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
@@ -31,7 +32,9 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Tray.h"
-#include "status_server/StatusServerControl.h"
+#include "status_server/gui/StatusServer.h"
+#include "status_server/gui/StatusSettingsHandler.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
@@ -65,7 +68,6 @@ Program::Program(Dialogs& dialogs, Desktop& desktop, Tray& tray, Pinger& pinger,
                                        m_frmMain->txtCommand, m_frmMain->txtOutput, m_settings);
     m_dispatch = std::make_unique<ToolDispatch>(*m_StdIO, m_state, m_dialogs, *m_activityView);
     m_interrupt = std::make_unique<ToolInterrupt>(*m_StdIO, m_dialogs);
-    m_statusServer = std::make_unique<NoStatusServer>();
 }
 
 Program::~Program() = default;
@@ -168,6 +170,9 @@ void Program::loadMainWindow() {
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
+    m_statusServer =
+        std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
+                                       m_frmStatus.get(), QLatin1String(ApplicationTitle));
 }
 
 void Program::loadSettingsWindow() {
@@ -181,9 +186,14 @@ void Program::loadSettingsWindow() {
     targets.mnuTasksSound = m_frmMain->mnuTasksSound;
     targets.txtIP = m_frmMain->txtIP;
     m_settingsHost = std::make_unique<SettingsWindowHost>(m_settings, m_dialogs, targets);
+    m_driveTools = std::make_unique<DriveTools>(
+        m_state, *m_dispatch, [this](const QString& text) { m_interpreter->ParseOutput(text); },
+        *m_StdIO, m_pinger, m_settings, m_dialogs, *m_guiLock, *m_trayIcon, m_frmMain->txtIP);
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
         m_interpreter->targets().settingsCmbHD = window->cmbHD;
+        new StatusSettingsHandler(window, m_settings, *m_statusServer);
+        m_driveTools->attach(window);
     });
     m_settingsOpener = std::make_unique<SettingsOpener>(
         *m_frmMain, [this]() -> QWidget* { return m_settingsHost->window(); },
@@ -324,11 +334,18 @@ void Program::powerOffConsoleAtExit() {
     if (!m_frmMain->optLAN->isChecked() || value(m_settings.read(QStringLiteral("ClosePS2"))) != 1)
         return;
     const QString address = m_frmMain->txtIP->text();
+    // An address that would not stay one argument is neither pinged nor sent; the user learns
+    // why the console stays on.
+    if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, address);
+        !problem.isEmpty()) {
+        m_dialogs.warn(problem);
+        return;
+    }
     // A console that does not answer is left on without a word.
     if (m_pinger.PingConsole(address) < 0)
         return;
     // Straight through the runner, not the dispatch: the activity view is not updated.
-    m_StdIO->ExecuteCommand(ToolCommandLine(QStringLiteral("poweroff ") + address));
+    m_StdIO->ExecuteProgram(ToolPath(), QStringLiteral("poweroff ") + address);
 }
 
 void Program::removeTrayIcon() {
@@ -340,6 +357,7 @@ void Program::closeWindows() {
     // The settings window follows its own closing rules and may write the tool's file.
     m_settingsHost->CloseWindow();
     m_frmStatus->close();
+    m_statusServer->StopAtExit();
     m_frmMain->setExitInProgress(true);
     m_frmMain->close();
 }

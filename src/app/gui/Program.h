@@ -10,32 +10,33 @@
 class AboutHandler;
 class ActivityView;
 class CompatMenu;
+class cStdIO;
 class Desktop;
 class Dialogs;
+class DriveTools;
+class frmMain;
+class frmStatus;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
 class InstallNow;
-class QueueRunner;
-class StatusServerControl;
-class StatusWindowHandler;
-class ToolInterrupt;
 class MainViews;
-class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
+class QueuePersistence;
+class QueueRunner;
 class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
 class SourceSelection;
+class StatusServer;
+class StatusWindowHandler;
 class TargetSelection;
 class ToolDispatch;
+class ToolInterrupt;
 class Tray;
 class TrayIconHandler;
 class TrayWindows;
-class cStdIO;
-class frmMain;
-class frmStatus;
 struct InterpreterTargets;
 
 // The controls of the main window that the output interpreter writes to.
@@ -85,12 +86,13 @@ public:
     SourceSelection& sourceSelection() { return *m_source; }
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
+    StatusServer& statusServer() { return *m_statusServer; }
+    DriveTools& driveTools() { return *m_driveTools; }
     JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
     ToolInterrupt& toolInterrupt() { return *m_interrupt; }
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
     InstallNow& installNow() { return *m_installNow; }
-    StatusServerControl& statusServer() { return *m_statusServer; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -145,11 +147,12 @@ private:
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
+    std::unique_ptr<DriveTools> m_driveTools;
     std::unique_ptr<ToolInterrupt> m_interrupt;
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
-    std::unique_ptr<StatusServerControl> m_statusServer;
     std::unique_ptr<QueueRunner> m_queueRunner;
     std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
