@@ -1,6 +1,7 @@
 // "Verify installed games": the compare's command line and result read from an install's
 // command line and the compare's output, and the compare run as the second phase of queued
-// install jobs against the stand-in tool (a good copy, a damaged one, Stop, the option off).
+// install jobs and of Install Now against the stand-in tool (a good copy, a damaged one, Stop,
+// the option off).
 #include "app/gui/GuiLock.h"
 #include "app/gui/TrayIconHandler.h"
 #include "config/gui/SettingsWindowHost.h"
@@ -8,6 +9,7 @@
 #include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/gui/CompatMenu.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
 #include "tool/ToolLocation.h"
@@ -61,6 +63,24 @@ struct VerifyBench : DeviceBench {
         for (int row = 1; row <= queue().jobCount(); ++row)
             all << queue().jobResult(row);
         return all;
+    }
+
+    // Install Now on the local disk hdd2: from an image chosen on the Install page.
+    bool prepareInstallNow(int megabytes) {
+        window.optLocal->click();
+        window.cmbHD->setCurrentIndex(window.cmbHD->findText("hdd2:", Qt::MatchStartsWith));
+        window.cmdAttach->click(); // the free space
+        dialogs.answerText(image("orchard", megabytes));
+        window.cmdISO->click();
+        const bool named = window.txtGameName->text() == "ORCHARD";
+        dialogs.clear(); // the file dialog
+        return named;
+    }
+    QStringList balloonTexts() const {
+        QStringList texts;
+        for (const auto& balloon : tray.balloons)
+            texts << balloon.second;
+        return texts;
     }
 
     bool ok = false;
@@ -241,6 +261,56 @@ private slots:
         QVERIFY(b.commandsWith("poweroff").isEmpty());
         QVERIFY(!b.desktop.calls.contains("shutdown"));
         QVERIFY(!b.desktop.calls.contains("standby"));
+        QVERIFY(!b.program->guiLock().isLocked());
+    }
+
+    // Install Now runs the same compare: the completion balloon only for an equal copy, the
+    // contents balloon for a damaged one, and after Stop neither, nor any end action.
+    void installNowVerifies_data() {
+        QTest::addColumn<QString>("during");
+        QTest::addColumn<QString>("lastBalloon");
+        QTest::addColumn<QStringList>("desktop");
+        QTest::newRow("equal copy")
+            << ""
+            << "Installation of ORCHARD complete!" << QStringList{"shutdown"};
+        QTest::newRow("damaged copy")
+            << "damage"
+            << "The installed copy of ORCHARD on hdd2: differs from its source."
+            << QStringList{"shutdown"};
+        QTest::newRow("stopped") << "stop"
+                                 << "Installing [ORCHARD] to [hdd2:]" << QStringList{};
+    }
+    void installNowVerifies() {
+        QFETCH(QString, during);
+        QFETCH(QString, lastBalloon);
+        QFETCH(QStringList, desktop);
+        VerifyBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.prepareInstallNow(4));
+        QVERIFY(b.sim.setRate(during.isEmpty() ? 0 : 4096));
+        b.settings.write("TurnOffPC", "1");
+        bool acted = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+            if (acted || !b.comparing())
+                return;
+            acted = true;
+            if (during == u"damage")
+                b.sim.run({"sim_corrupt", "hdd2:", "ORCHARD"});
+            else if (during == u"stop")
+                b.status().cmdStop->click();
+        });
+
+        b.window.cmdInstall->click();
+
+        QVERIFY2(acted, qPrintable(b.commands.join('|') + b.dialogs.messageTexts().join('|')));
+        QCOMPARE(b.commandsWith("compare_iin").size(), 1);
+        QVERIFY(b.titles.contains("Verifying [ORCHARD] on Device [hdd2:]"));
+        const QStringList balloons = b.balloonTexts();
+        QVERIFY(!balloons.isEmpty());
+        QCOMPARE(balloons.last(), lastBalloon);
+        QCOMPARE(balloons.filter("complete!").size(), during.isEmpty() ? 1 : 0);
+        QCOMPARE(b.desktop.calls, desktop);
+        QCOMPARE(b.state.blnRunningInstallNow, false);
         QVERIFY(!b.program->guiLock().isLocked());
     }
 

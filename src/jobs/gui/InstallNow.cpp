@@ -6,6 +6,7 @@
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
+#include "interpret/ToolWords.h"
 #include "jobs/InstallNowText.h"
 #include "jobs/QueueRules.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -18,7 +19,8 @@
 #include <QLineEdit>
 
 InstallNow::InstallNow(JobRunServices services, InstallJobCreator& request, QObject* parent)
-    : QObject(parent), m_services(services), m_steps(m_services), m_request(request) {}
+    : QObject(parent), m_services(services), m_steps(m_services), m_verification(m_services),
+      m_request(request) {}
 
 bool InstallNow::balloonsOn() const {
     return value(m_services.settings.read(QStringLiteral("BalloonTips"))) == 0;
@@ -54,10 +56,17 @@ void InstallNow::cmdInstall_Click() {
         m_services.trayIcon.ShowBalloon(InstallingToBalloon(name, target));
 
     // Returns once the tool's process has ended, a stopped one included.
-    const QString output = m_services.tool.HDL_Command(line);
+    QString output = m_services.tool.HDL_Command(line);
     // The interpreter clears the flag when it reads the tool's completion report.
-    const bool completed = !state.blnRunningInstallNow;
+    bool completed = !state.blnRunningInstallNow;
     state.blnRunningInstallNow = false;
+    bool differs = false;
+    if (completed && !state.blnAbortRequested && m_verification.appliesTo(line)) {
+        const InstallVerification::Outcome compare = m_verification.Verify(line, true);
+        completed = compare.verified();
+        differs = SaysContentsDiffer(compare.toolOutput); // its own balloon has said so
+        output = compare.toolOutput;
+    }
 
     m_request.ResetInstallPage(false);
     m_steps.stopStatusServerIfRunning();
@@ -66,7 +75,7 @@ void InstallNow::cmdInstall_Click() {
     m_services.guiLock.EnableGUI(true);
     m_steps.restoreTrayTip();
     if (!state.blnAbortRequested) {
-        if (balloonsOn())
+        if (balloonsOn() && !differs)
             m_services.trayIcon.ShowBalloon(completed ? InstallCompleteBalloon(name)
                                                       : InstallFailedBalloon(name, output));
         m_steps.powerActions();

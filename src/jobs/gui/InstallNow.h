@@ -1,5 +1,6 @@
 #pragma once
 
+#include "jobs/gui/InstallVerification.h"
 #include "jobs/gui/JobRunSteps.h"
 
 #include <QObject>
@@ -11,7 +12,9 @@ class InstallJobCreator;
 // request and shows its first balloon before the window is locked, always centres the status
 // window, plays no sounds, resets the page afterwards, ends with a balloon (the completion, or
 // the failure when the tool reported one; none after Stop) and always reads the device's game
-// list again, after the end actions.
+// list again, after the end actions. With "Verify installed games" on, a completed install goes
+// on at once with the compare of the installed game (InstallVerification); the completion
+// balloon then waits for the compare to find the copy equal to its source.
 class InstallNow final : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +34,7 @@ private:
 
     JobRunServices m_services;
     JobRunSteps m_steps;
+    InstallVerification m_verification;
     InstallJobCreator& m_request;
     bool m_running = false;
 };

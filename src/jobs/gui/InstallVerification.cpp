@@ -7,6 +7,7 @@
 #include "interpret/TextRules.h"
 #include "interpret/ToolWords.h"
 #include "jobs/InstallVerify.h"
+#include "jobs/JobQueue.h"
 #include "jobs/gui/JobRunSteps.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
@@ -19,10 +20,15 @@ bool InstallVerification::appliesTo(const QString& installCommand) const {
            !VerifyCommand(installCommand).isEmpty();
 }
 
-QString InstallVerification::Verify(const QString& installCommand, bool installNow) {
+bool InstallVerification::Outcome::verified() const {
+    return result == JobVerified;
+}
+
+InstallVerification::Outcome InstallVerification::Verify(const QString& installCommand,
+                                                         bool installNow) {
     const std::optional<InstallCommandParts> parts = InstallParts(installCommand);
     if (!parts)
-        return VerifyUnfinishedResult;
+        return {VerifyUnfinishedResult, QString()};
     AppState& state = m_s.state;
     frmStatus& window = m_s.status.window();
     window.lblJob->setText(VerifyingJobText(*parts));
@@ -39,9 +45,9 @@ QString InstallVerification::Verify(const QString& installCommand, bool installN
     const QString output = m_s.tool.HDL_Command(VerifyCommand(installCommand));
     following = false;
 
-    const QString result = VerifyResult(output, state.blnAbortRequested);
+    Outcome outcome{VerifyResult(output, state.blnAbortRequested), output};
     if (SaysContentsDiffer(output) && !state.blnAbortRequested &&
         value(m_s.settings.read(QStringLiteral("BalloonTips"))) == 0)
         m_s.trayIcon.ShowBalloon(ContentsDifferBalloon(*parts));
-    return result;
+    return outcome;
 }

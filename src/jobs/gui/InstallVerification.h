@@ -15,11 +15,17 @@ public:
     // Whether the option is on and the command is an install that can be compared.
     bool appliesTo(const QString& installCommand) const;
 
-    // Runs the compare of the install's source with the installed game and returns the job's
-    // result: "Verified", "Error (contents differ)" (with a balloon when balloons are on),
-    // another error the tool printed, or "Aborted" when Stop was pressed. `installNow` says
-    // which run the interpreter follows the progress of. Returns once the tool has ended.
-    QString Verify(const QString& installCommand, bool installNow);
+    struct Outcome {
+        // "Verified", "Error (contents differ)" (with a balloon when balloons are on), another
+        // error the tool printed, or "Aborted" when Stop was pressed.
+        QString result;
+        QString toolOutput; // what the compare printed
+        bool verified() const;
+    };
+
+    // Runs the compare of the install's source with the installed game; returns once the tool
+    // has ended. `installNow` says which run the interpreter follows the progress of.
+    Outcome Verify(const QString& installCommand, bool installNow);
 
 private:
     JobRunServices& m_s;

@@ -107,7 +107,7 @@ void QueueRunner::runJob(int row) {
         if (queue.jobResult(row) == JobComplete && !state.blnAbortRequested &&
             m_verification.appliesTo(command)) {
             queue.setJobResult(row, JobActive);
-            queue.setJobResult(row, m_verification.Verify(command, false));
+            queue.setJobResult(row, m_verification.Verify(command, false).result);
         }
     }
     finishJob(row, file);
