@@ -6,6 +6,7 @@
 #include "app/gui/TrayIconHandler.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "interpret/Progress.h"
 #include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/frmStatus.h"
@@ -148,6 +149,9 @@ private slots:
         QTest::newRow("stopped as it ended") << "100%\r" << true << "Aborted";
         QTest::newRow("source gone") << "/g/a.iso: No such file or directory\n"
                                      << false << "Error (/g/a.iso: No such file or directory)";
+        QTest::newRow("console went away")
+            << " 30%\rAn existing connection was forcibly closed by the remote host.\r\n"
+            << false << LostConnectionResult;
         QTest::newRow("ended midway without a word") << " 40%\r" << false << VerifyUnfinishedResult;
         QTest::newRow("no answer at all") << QString(QChar(0)) << false << VerifyUnfinishedResult;
     }

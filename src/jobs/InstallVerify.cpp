@@ -30,6 +30,8 @@ QString VerifyingJobText(const InstallCommandParts& parts) {
 QString VerifyResult(const QString& compareOutput, bool stopped) {
     if (stopped)
         return JobAborted;
+    if (IsLostConnection(compareOutput))
+        return LostConnectionResult;
     QString result;
     bool reachedEnd = false;
     // Progress lines end in a lone CR, messages in a line break.

@@ -27,8 +27,9 @@ QString VerifyingJobText(const InstallCommandParts& parts);
 // The result of a compare that ended without a result or a completion line.
 inline const QString VerifyUnfinishedResult = QStringLiteral("Error (the compare did not finish)");
 
-// The job's result from the compare's whole output: "Aborted" when it was stopped, otherwise
-// the last result text the tool printed (as every job's result is read), "Verified" when the
+// The job's result from the compare's whole output: "Aborted" when it was stopped, the lost
+// connection's result when the console went away, otherwise the last result text the tool
+// printed (as every job's result is read), "Verified" when the
 // tool printed none and reached 100%, and VerifyUnfinishedResult when it did neither.
 QString VerifyResult(const QString& compareOutput, bool stopped);
 
