@@ -21,6 +21,7 @@
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
+#include "operations/gui/GameOperations.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -148,6 +149,9 @@ void Program::loadMainWindow() {
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
+    m_operations = std::make_unique<GameOperations>(OperationServices{
+        main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,
+        *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); }});
 }
 
 void Program::loadSettingsWindow() {

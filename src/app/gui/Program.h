@@ -12,6 +12,7 @@ class ActivityView;
 class CompatMenu;
 class Desktop;
 class Dialogs;
+class GameOperations;
 class GuiLock;
 class JobQueueHandler;
 class MainViews;
@@ -76,6 +77,7 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     AboutHandler& about() { return *m_about; }
+    GameOperations& gameOperations() { return *m_operations; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<GameOperations> m_operations;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
     bool m_exiting = false;
