@@ -22,6 +22,7 @@
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
+#include "operations/gui/InstallJobCreator.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -148,6 +149,8 @@ void Program::loadMainWindow() {
                                                  m_settings, m_dialogs);
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
+    m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
+                                                        m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
     m_operations = std::make_unique<GameOperations>(OperationServices{
         main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,

@@ -14,6 +14,7 @@ class Desktop;
 class Dialogs;
 class GameOperations;
 class GuiLock;
+class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
 class OutputInterpreter;
@@ -76,6 +77,7 @@ public:
     CompatMenu& compatMenu() { return *m_compat; }
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
+    InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     GameOperations& gameOperations() { return *m_operations; }
     AppState& state() { return m_state; }
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<CompatMenu> m_compat;
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
+    std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<GameOperations> m_operations;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
