@@ -18,7 +18,9 @@
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
 #include "interpret/gui/OutputInterpreter.h"
+#include "jobs/QueueFile.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
@@ -36,6 +38,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -144,6 +148,11 @@ void Program::loadMainWindow() {
         JobQueueWidgets{main.lstJob, main.cmdStart, main.cmdRemove, main.cmdClear, main.cmdControls,
                         main.lblCommandLine, main.optInstall, main.optBrowse, main.fmInstall,
                         main.fmBrowse});
+    // The queue of the last run comes back, and every change is kept from now on.
+    m_queueFile = std::make_unique<QueuePersistence>(
+        m_jobQueue, m_dialogs,
+        QFileInfo(m_settings.file()).absoluteDir().filePath(QLatin1String(QueueFileName)));
+    m_queueFile->Restore();
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
@@ -257,6 +266,7 @@ void Program::ExitProgram() {
     powerOffConsoleAtExit();
     removeTrayIcon();
     closeWindows();
+    m_queueFile->Flush();
     emit ended();
 }
 

@@ -17,6 +17,7 @@ class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
+class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
 class SettingsOpener;
@@ -70,6 +71,7 @@ public:
     ActivityView& activityView() { return *m_activityView; }
     OutputInterpreter& interpreter() { return *m_interpreter; }
     JobQueue& jobQueue() { return m_jobQueue; }
+    QueuePersistence& queueFile() { return *m_queueFile; }
     GuiLock& guiLock() { return *m_guiLock; }
     TrayIconHandler& trayIcon() { return *m_trayIcon; }
     TrayWindows& trayWindows() { return *m_trayWindows; }
@@ -125,6 +127,7 @@ private:
     std::unique_ptr<TrayIconHandler> m_trayIcon;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
+    std::unique_ptr<QueuePersistence> m_queueFile;
     std::unique_ptr<CompatMenu> m_compat;
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
