@@ -14,6 +14,7 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/gui/DriveTools.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
@@ -29,6 +30,8 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Tray.h"
+#include "status_server/gui/StatusServer.h"
+#include "status_server/gui/StatusSettingsHandler.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
@@ -164,6 +167,9 @@ void Program::loadMainWindow() {
     m_operations = std::make_unique<GameOperations>(OperationServices{
         main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,
         *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); }});
+    m_statusServer =
+        std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
+                                       m_frmStatus.get(), QLatin1String(ApplicationTitle));
 }
 
 void Program::loadSettingsWindow() {
@@ -177,9 +183,14 @@ void Program::loadSettingsWindow() {
     targets.mnuTasksSound = m_frmMain->mnuTasksSound;
     targets.txtIP = m_frmMain->txtIP;
     m_settingsHost = std::make_unique<SettingsWindowHost>(m_settings, m_dialogs, targets);
+    m_driveTools = std::make_unique<DriveTools>(
+        m_state, *m_dispatch, [this](const QString& text) { m_interpreter->ParseOutput(text); },
+        *m_StdIO, m_pinger, m_settings, m_dialogs, *m_guiLock, *m_trayIcon, m_frmMain->txtIP);
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
         m_interpreter->targets().settingsCmbHD = window->cmbHD;
+        new StatusSettingsHandler(window, m_settings, *m_statusServer);
+        m_driveTools->attach(window);
     });
     m_settingsOpener = std::make_unique<SettingsOpener>(
         *m_frmMain, [this]() -> QWidget* { return m_settingsHost->window(); },
@@ -290,6 +301,7 @@ void Program::closeWindows() {
     // The settings window follows its own closing rules and may write the tool's file.
     m_settingsHost->CloseWindow();
     m_frmStatus->close();
+    m_statusServer->StopAtExit();
     m_frmMain->setExitInProgress(true);
     m_frmMain->close();
 }

@@ -13,6 +13,7 @@ class CompatMenu;
 class Desktop;
 class Dialogs;
 class GameOperations;
+class DriveTools;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
@@ -24,6 +25,7 @@ class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
 class SourceSelection;
+class StatusServer;
 class TargetSelection;
 class ToolDispatch;
 class Tray;
@@ -82,6 +84,8 @@ public:
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     GameOperations& gameOperations() { return *m_operations; }
+    StatusServer& statusServer() { return *m_statusServer; }
+    DriveTools& driveTools() { return *m_driveTools; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -134,8 +138,10 @@ private:
     std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<GameOperations> m_operations;
+    std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
+    std::unique_ptr<DriveTools> m_driveTools;
     bool m_exiting = false;
     bool m_exitWaitsForTool = false;
 };
