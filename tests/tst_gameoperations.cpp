@@ -427,6 +427,31 @@ private slots:
                  QStringList{QStringLiteral("Crystal Harbor Legends deleted from HDD")});
     }
 
+    // The real Linux tool has no "delete"; the bridge that stands in for it says so in one
+    // line, and the user reads that line.
+    void deleteNowWithoutTheVerb() {
+        const QString realTools = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (realTools.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        Bench b;
+        Choose(*b.window.lstHD, {Pixel});
+        const QString tool = b.sim.toolPath();
+        QVERIFY(QFile::remove(tool));
+        QVERIFY(QFile::copy(QStringLiteral(KESTOVA_BUILD_DIR "/bridge/hdl_dump"), tool));
+        const QByteArray real = QFile::encodeName(realTools + QStringLiteral("/hdl_dump-0.9.2"));
+        qputenv("KESTOVA_REAL_HDL_DUMP", real);
+        b.dialogs.answerMessage(MessageAnswer::Yes);
+        b.window.mnuDeleteNow->trigger();
+        qunsetenv("KESTOVA_REAL_HDL_DUMP");
+        const QString failure = QStringLiteral("The following game(s) could not be deleted:\r\n"
+                                               "\r\nPixel Racer: hdl_dump: this hdl_dump (") +
+                                QString::fromLocal8Bit(real) +
+                                QStringLiteral(") cannot delete a game.");
+        QVERIFY2(b.dialogs.messageTexts().contains(failure),
+                 qPrintable(b.dialogs.messageTexts().join(QStringLiteral("\n--\n"))));
+        QVERIFY(b.tray.balloons.isEmpty());
+    }
+
     void deleteNowOnConsole() {
         Bench b(false);
         Choose(*b.window.lstHD, {QStringLiteral("Tiny Tanks")});
