@@ -10,30 +10,33 @@
 class AboutHandler;
 class ActivityView;
 class CompatMenu;
+class cStdIO;
 class Desktop;
 class Dialogs;
 class DriveTools;
 class GameOperations;
+class frmMain;
+class frmStatus;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
-class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
+class QueuePersistence;
+class QueueRunner;
 class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
 class SourceSelection;
 class StatusServer;
+class StatusWindowHandler;
 class TargetSelection;
 class ToolDispatch;
+class ToolInterrupt;
 class Tray;
 class TrayIconHandler;
 class TrayWindows;
-class cStdIO;
-class frmMain;
-class frmStatus;
 struct InterpreterTargets;
 
 // The controls of the main window that the output interpreter writes to.
@@ -86,6 +89,10 @@ public:
     GameOperations& gameOperations() { return *m_operations; }
     StatusServer& statusServer() { return *m_statusServer; }
     DriveTools& driveTools() { return *m_driveTools; }
+    JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
+    ToolInterrupt& toolInterrupt() { return *m_interrupt; }
+    StatusWindowHandler& statusHandler() { return *m_statusHandler; }
+    QueueRunner& queueRunner() { return *m_queueRunner; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -105,11 +112,14 @@ private:
     void applyConsoleAddress();
     void drawDiskSpaceEmpty();
     void setColumnWidths();
+    void loadJobRunners();
 
     // Exit steps, in their order.
     void powerOffConsoleAtExit();
     void removeTrayIcon();
     void closeWindows();
+    // A run or a tool command is under way: the exit waits until it has ended.
+    bool busyForExit() const;
 
     Dialogs& m_dialogs;
     Desktop& m_desktop;
@@ -142,6 +152,9 @@ private:
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
     std::unique_ptr<DriveTools> m_driveTools;
+    std::unique_ptr<ToolInterrupt> m_interrupt;
+    std::unique_ptr<StatusWindowHandler> m_statusHandler;
+    std::unique_ptr<QueueRunner> m_queueRunner;
     bool m_exiting = false;
-    bool m_exitWaitsForTool = false;
+    bool m_exitRequested = false;
 };
