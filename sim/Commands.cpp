@@ -58,6 +58,7 @@ const char kUsage[] =
     "  initialize <device>\r\n"
     "  backup_toc <device> <file>\r\n"
     "  restore_toc <device> <file>\r\n"
+    "  compare_iin <source> <source>\r\n"
     "\r\n"
     "  A device is hdd0: to hdd9:, an optical drive cd0: to cd9: or its drive letter (d:),\r\n"
     "  or the IPv4 address of a console. A source may also be name@device.\r\n"
@@ -203,6 +204,9 @@ int TransferFailure(TransferResult result, int err, const std::string& what) {
         return kExitConnReset;
     case TransferResult::IoError:
         return Fail(SystemError(what, err));
+    case TransferResult::Different:
+        PrintLine("Contents are different.");
+        return kExitDifferent;
     case TransferResult::Done:
         break;
     }
@@ -498,6 +502,35 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
         Print("100%\r");
     BlockStopSignals(false);
     return code;
+}
+
+// ---- compare_iin ----------------------------------------------------------------------------
+
+// Reads two game sources (image files, optical drives or name@device) and compares their data.
+int CmdCompare(const State& state, const Args& a) {
+    if (a.size() != 3)
+        return Usage();
+    Source first, second;
+    if (auto f = ResolveSource(state, a[1], first))
+        return Fail(*f);
+    if (auto f = ResolveSource(state, a[2], second))
+        return Fail(*f);
+    std::vector<Device> ends;
+    for (const Source* each : {&first, &second})
+        if (each->device)
+            ends.push_back(*each->device);
+    TransferOptions options;
+    options.rateBytesPerSecond = TransferRate(state, ends);
+    options.connectionAlive = WatchConsoles(state, ends);
+    int err = 0;
+    const TransferResult result =
+        first.bytes != second.bytes
+            ? TransferResult::Different
+            : CompareWithProgress(first.path, second.path, first.bytes, options, err);
+    if (result != TransferResult::Done)
+        return TransferFailure(result, err, a[2]);
+    Print("100%\r");
+    return 0;
 }
 
 // ---- extract / dump -------------------------------------------------------------------------
@@ -932,6 +965,30 @@ int SimRemove(const State& state, const Args& a) {
     return 0;
 }
 
+// sim_corrupt <device> <name>: changes one byte in the middle of an installed game's data, as a
+// failing disk or cable would, so that a compare finds the damage.
+int SimCorrupt(const State& state, const Args& a) {
+    if (a.size() != 3)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], true);
+    if (!r.device)
+        return Fail(r.failure);
+    auto game = state.FindGame(*r.device, a[2]);
+    if (!game)
+        return Fail(NoSuchPartition(a[1], a[2]));
+    int fd = ::open(game->DataPath().c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        return Fail(SystemError(a[1], errno));
+    const off_t at = static_cast<off_t>(game->dataBytes / 2);
+    unsigned char byte = 0;
+    bool ok = ::pread(fd, &byte, 1, at) == 1;
+    byte = static_cast<unsigned char>(byte ^ 0xff);
+    ok = ok && ::pwrite(fd, &byte, 1, at) == 1;
+    const int err = errno;
+    ::close(fd);
+    return ok ? 0 : Fail(SystemError(a[1], err ? err : EIO));
+}
+
 int SimRate(const State& state, const Args& a) {
     if (a.size() != 2)
         return Usage();
@@ -1044,6 +1101,7 @@ int RunCommand(const std::vector<std::string>& args) {
         {"initialize", CmdInitialize},
         {"backup_toc", CmdBackupToc},
         {"restore_toc", CmdRestoreToc},
+        {"compare_iin", CmdCompare},
         {"sim_demo", SimDemo},
         {"sim_add_disk", SimAddDisk},
         {"sim_console", SimConsole},
@@ -1051,6 +1109,7 @@ int RunCommand(const std::vector<std::string>& args) {
         {"sim_add_game", SimAddGame},
         {"sim_remove", SimRemove},
         {"sim_rate", SimRate},
+        {"sim_corrupt", SimCorrupt},
     };
     auto it = verbs.find(verb);
     if (it == verbs.end())

@@ -1,5 +1,11 @@
 #include "Transfer.h"
 
+#include <cstring>
+
+#include <optional>
+
+#include <functional>
+
 #include "Util.h"
 
 #include <algorithm>
@@ -126,16 +132,17 @@ std::string ProgressLine(int percent, bool withEstimate, std::uint64_t remaining
     return buf;
 }
 
-TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::uint64_t bytes,
-                                const TransferOptions& options, int& error) {
-    error = 0;
-    int src = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
-    if (src < 0) {
-        error = errno;
-        return TransferResult::IoError;
-    }
-    ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
+namespace {
 
+// One step of a transfer: handles up to `want` bytes at offset `done` and returns how many it
+// handled, 0 for a source that ended early, or -1 with errno set. A step may also end the
+// transfer with a result of its own.
+using TransferStep = std::function<ssize_t(std::uint64_t done, std::size_t want,
+                                           std::optional<TransferResult>& endWith)>;
+
+// The pace, progress lines, stop signals and console watch that every transfer shares.
+TransferResult RunWithProgress(std::uint64_t bytes, const TransferOptions& options, int& error,
+                               const TransferStep& step) {
     const auto start = Clock::now();
     ProgressPrinter progress(bytes);
     progress.Update(0);
@@ -143,8 +150,6 @@ TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::
     if (options.rateBytesPerSecond > 0) // about 20 steps a second keep the pace smooth
         chunk = static_cast<std::size_t>(
             std::clamp<std::uint64_t>(options.rateBytesPerSecond / 20, 4096, 1u << 20));
-    std::vector<char> buffer;
-    bool useCopyRange = true;
     std::uint64_t done = 0;
     double lastCheck = 0;
     TransferResult result = TransferResult::Done;
@@ -174,27 +179,11 @@ TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::
         }
         const std::size_t want =
             static_cast<std::size_t>(std::min<std::uint64_t>(chunk, bytes - done));
-        ssize_t n = -1;
-        if (useCopyRange) {
-            loff_t inOff = static_cast<loff_t>(done);
-            n = ::copy_file_range(src, &inOff, destFd, nullptr, want, 0);
-            if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS ||
-                          errno == EOPNOTSUPP || errno == EBADF)) {
-                useCopyRange = false;
-                continue;
-            }
-        } else {
-            if (buffer.size() < want)
-                buffer.resize(want);
-            n = ::pread(src, buffer.data(), want, static_cast<off_t>(done));
-            if (n > 0 &&
-                !WriteAll(destFd, buffer.data(), static_cast<std::size_t>(n), PendingSignal)) {
-                if (g_pendingSignal) {
-                    result = StopResult();
-                    break;
-                }
-                n = -1;
-            }
+        std::optional<TransferResult> endWith;
+        const ssize_t n = step(done, want, endWith);
+        if (endWith) {
+            result = *endWith;
+            break;
         }
         if (n < 0 && errno == EINTR)
             continue;
@@ -207,7 +196,86 @@ TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::
         progress.Update(done);
     }
     progress.Flush();
+    return result;
+}
+
+} // namespace
+
+TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::uint64_t bytes,
+                                const TransferOptions& options, int& error) {
+    error = 0;
+    int src = ::open(sourcePath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (src < 0) {
+        error = errno;
+        return TransferResult::IoError;
+    }
+    ::posix_fadvise(src, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<char> buffer;
+    bool useCopyRange = true;
+    const TransferResult result = RunWithProgress(
+        bytes, options, error,
+        [&](std::uint64_t done, std::size_t want, std::optional<TransferResult>& endWith) {
+            if (useCopyRange) {
+                loff_t inOff = static_cast<loff_t>(done);
+                const ssize_t n = ::copy_file_range(src, &inOff, destFd, nullptr, want, 0);
+                if (n >= 0 || (errno != EXDEV && errno != EINVAL && errno != ENOSYS &&
+                               errno != EOPNOTSUPP && errno != EBADF))
+                    return n;
+                useCopyRange = false;
+            }
+            if (buffer.size() < want)
+                buffer.resize(want);
+            ssize_t n = ::pread(src, buffer.data(), want, static_cast<off_t>(done));
+            if (n > 0 &&
+                !WriteAll(destFd, buffer.data(), static_cast<std::size_t>(n), PendingSignal)) {
+                if (g_pendingSignal) {
+                    endWith = StopResult();
+                    return ssize_t{0};
+                }
+                n = -1;
+            }
+            return n;
+        });
     ::close(src);
+    return result;
+}
+
+TransferResult CompareWithProgress(const std::string& firstPath, const std::string& secondPath,
+                                   std::uint64_t bytes, const TransferOptions& options,
+                                   int& error) {
+    error = 0;
+    int first = ::open(firstPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (first < 0) {
+        error = errno;
+        return TransferResult::IoError;
+    }
+    int second = ::open(secondPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (second < 0) {
+        error = errno;
+        ::close(first);
+        return TransferResult::IoError;
+    }
+    ::posix_fadvise(first, 0, 0, POSIX_FADV_SEQUENTIAL);
+    ::posix_fadvise(second, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::vector<char> a, b;
+    const TransferResult result = RunWithProgress(
+        bytes, options, error,
+        [&](std::uint64_t done, std::size_t want, std::optional<TransferResult>& endWith) {
+            a.resize(want);
+            b.resize(want);
+            const ssize_t n = ::pread(first, a.data(), want, static_cast<off_t>(done));
+            if (n <= 0)
+                return n;
+            const ssize_t m =
+                ::pread(second, b.data(), static_cast<std::size_t>(n), static_cast<off_t>(done));
+            if (m < 0)
+                return m;
+            if (m != n || std::memcmp(a.data(), b.data(), static_cast<std::size_t>(n)) != 0)
+                endWith = TransferResult::Different;
+            return n;
+        });
+    ::close(first);
+    ::close(second);
     return result;
 }
 

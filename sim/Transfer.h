@@ -22,7 +22,7 @@ std::string RemainingText(std::uint64_t seconds);
 std::string ProgressLine(int percent, bool withEstimate, std::uint64_t remainingSeconds,
                          double megabytesPerSecond);
 
-enum class TransferResult { Done, Interrupted, Terminated, ConnectionLost, IoError };
+enum class TransferResult { Done, Interrupted, Terminated, ConnectionLost, IoError, Different };
 
 struct TransferOptions {
     std::uint64_t rateBytesPerSecond = 0; // 0: as fast as the files allow
@@ -35,5 +35,10 @@ struct TransferOptions {
 // `error` receives errno on IoError.
 TransferResult CopyWithProgress(const std::string& sourcePath, int destFd, std::uint64_t bytes,
                                 const TransferOptions& options, int& error);
+
+// Reads `bytes` bytes from the start of both files and compares them, with the same progress
+// lines, pace and stops as a copy; Different as soon as they differ.
+TransferResult CompareWithProgress(const std::string& firstPath, const std::string& secondPath,
+                                   std::uint64_t bytes, const TransferOptions& options, int& error);
 
 } // namespace sim

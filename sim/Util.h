@@ -20,6 +20,7 @@ struct Failure {
 // Exit codes: the real tool returns 100 plus an error number.
 constexpr int kExitUsage = 100;
 constexpr int kExitInterrupted = 109;
+constexpr int kExitDifferent = 108;  // compare_iin: the contents differ
 constexpr int kExitNotFound = 102;   // 100 + ENOENT
 constexpr int kExitIo = 105;         // 100 + EIO
 constexpr int kExitExists = 117;     // 100 + EEXIST

@@ -383,6 +383,34 @@ private slots:
         QVERIFY(toc("hdd0:").endsWith("total 1024MB, used 0MB, available 1024MB\r\n"));
     }
 
+    void compareFindsAChangedByte() {
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        ok({"sim_add_disk", "hdd2:", "1024", "formatted"});
+        const QString image = makeImage("cmp.iso", "dvd", "CMP", "SLUS_123.45", 3);
+        const QString other = makeImage("other.iso", "dvd", "CMP", "SLUS_123.45", 4);
+        ok({"sim_optical", "cd0:", "d:", image});
+        QCOMPARE(run({"inject_dvd", "hdd0:", "Cmp Game", image}).code, 0);
+        QCOMPARE(run({"inject_dvd", "hdd2:", "Copy", "Cmp Game@hdd0:"}).code, 0);
+
+        // The same data from an image, a disc in a drive, or another disk.
+        for (const QString& source : {image, QStringLiteral("d:"), QStringLiteral("Copy@hdd2:")}) {
+            const Run same = run({"compare_iin", source, "Cmp Game@hdd0:"});
+            QCOMPARE(same.code, 0);
+            QVERIFY2(same.out.endsWith("100%\r"), same.out.constData());
+        }
+        const Run sizes = run({"compare_iin", other, "Cmp Game@hdd0:"});
+        QCOMPARE(sizes.code, 108);
+        QCOMPARE(sizes.out, QByteArray("Contents are different.\r\n"));
+
+        ok({"sim_corrupt", "hdd0:", "Cmp Game"});
+        const Run changed = run({"compare_iin", image, "Cmp Game@hdd0:"});
+        QCOMPARE(changed.code, 108);
+        QVERIFY2(changed.out.endsWith("Contents are different.\r\n"), changed.out.constData());
+        QVERIFY(!changed.out.contains("100%"));
+        QCOMPARE(run({"compare_iin", image, "Gone@hdd0:"}).out,
+                 QByteArray("hdd0: no such partition: \"Gone\".\r\n"));
+    }
+
     void spaceIsCountedInWholeBlocks() {
         ok({"sim_add_disk", "hdd0:", "256", "formatted"});
         ok({"sim_add_game", "hdd0:", "One", "cd", "131072", "SLUS_000.01"}); // 128 MB

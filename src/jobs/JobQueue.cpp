@@ -65,9 +65,10 @@ int JobQueue::AddJob(const QString& task, const QString& source, const QString& 
                      const QString& flags) {
     const int at = static_cast<int>(m_jobs.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_jobs.append(
-        JobRecord{JobPending, task, source, destination, name, startup, type, flags, QString()});
+    m_jobs.append(JobRecord{JobPending, task, source, destination, name, startup, type, flags,
+                            QString(), QString(), false});
     endInsertRows();
+    emit changed();
     return at + 1;
 }
 
@@ -80,8 +81,10 @@ QString JobQueue::jobCommand(int row) const {
 }
 
 void JobQueue::setJobCommand(int row, const QString& command) {
-    if (isJob(row))
-        m_jobs[row - 1].JobCommand = command; // not shown: no view update needed
+    if (!isJob(row))
+        return;
+    m_jobs[row - 1].JobCommand = command; // not shown: no view update needed
+    emit changed();
 }
 
 void JobQueue::setJobOutputFile(int row, const QString& path, bool replaceExisting) {
@@ -89,6 +92,7 @@ void JobQueue::setJobOutputFile(int row, const QString& path, bool replaceExisti
         return;
     m_jobs[row - 1].OutputFile = path; // not shown either
     m_jobs[row - 1].ReplaceOutputFile = replaceExisting;
+    emit changed();
 }
 
 void JobQueue::removeJob(int row) {
@@ -97,6 +101,7 @@ void JobQueue::removeJob(int row) {
     beginRemoveRows(QModelIndex(), row - 1, row - 1);
     m_jobs.removeAt(row - 1);
     endRemoveRows();
+    emit changed();
 }
 
 void JobQueue::clearJobs() {
@@ -104,6 +109,13 @@ void JobQueue::clearJobs() {
         return;
     beginResetModel();
     m_jobs.clear();
+    endResetModel();
+    emit changed();
+}
+
+void JobQueue::restoreJobs(const QList<JobRecord>& jobs) {
+    beginResetModel();
+    m_jobs = jobs;
     endResetModel();
 }
 
@@ -121,6 +133,7 @@ void JobQueue::setJobResult(int row, const QString& result) {
     m_jobs[row - 1].Result = result;
     const QModelIndex cell = index(row - 1, ResultColumn);
     emit dataChanged(cell, cell, {Qt::DisplayRole});
+    emit changed();
 }
 
 int JobQueue::rowCount(const QModelIndex& parent) const {

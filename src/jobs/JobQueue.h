@@ -87,6 +87,10 @@ public:
     void removeJob(int row);
     void clearJobs();
 
+    // Puts back a queue saved by an earlier run in place of the current rows. It does not count
+    // as a change: the rows are the ones the file already holds.
+    void restoreJobs(const QList<JobRecord>& jobs);
+
     // JobResults
     int jobCount() const override;
     QString jobResult(int row) const override;
@@ -99,6 +103,10 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation,
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+signals:
+    // Any row was added, removed, or had a field changed (also the fields that are not shown).
+    void changed();
 
 private:
     bool isJob(int row) const { return row >= 1 && row <= m_jobs.size(); }

@@ -27,6 +27,10 @@ QString ArgumentProblem(ArgumentKind kind, const QString& text) {
             return QStringLiteral("The game name \"%1\" contains a double quote (\"), which "
                                   "cannot be passed to %2. Please remove it from the name.")
                 .arg(text, ToolFileName());
+        if (text.contains(QLatin1Char('\t')))
+            return QStringLiteral("The game name \"%1\" contains a tab, which cannot be passed "
+                                  "to %2. Please remove it from the name.")
+                .arg(text, ToolFileName());
         return {};
     case ArgumentKind::FilePath:
         if (text.contains(QLatin1Char('"')))
@@ -34,6 +38,19 @@ QString ArgumentProblem(ArgumentKind kind, const QString& text) {
                                   "cannot be passed to %2. Rename the file or choose another "
                                   "one.")
                 .arg(text, ToolFileName());
+        if (text.contains(QLatin1Char('\t')))
+            return QStringLiteral("The file name \"%1\" contains a tab, which cannot be passed "
+                                  "to %2. Rename the file or choose another one.")
+                .arg(text, ToolFileName());
+        return {};
+    case ArgumentKind::StartupFile:
+        for (const QChar c : text) {
+            if (breaksBareArgument(c))
+                return QStringLiteral("The startup file \"%1\" contains a double quote, a blank "
+                                      "or a control character, which no startup file name "
+                                      "holds. Please correct the startup file.")
+                    .arg(text);
+        }
         return {};
     }
     return {};

@@ -9,8 +9,11 @@
 // - A console address is written bare: it may hold no double quote, no blank, no tab and no
 //   control character.
 // - A game name or a file path may hold blanks (QuoteArg puts it in double quotes) but no
-//   double quote, which would end the argument early.
-enum class ArgumentKind { ConsoleAddress, GameName, FilePath };
+//   double quote, which would end the argument early, and no tab: QuoteArg quotes only a text
+//   with a blank, and a tab outside quotes separates arguments.
+// - A startup file is written bare, as an address is: no double quote, blank, tab or control
+//   character.
+enum class ArgumentKind { ConsoleAddress, GameName, FilePath, StartupFile };
 
 // Empty when the text may stand on a command line as that kind of argument; otherwise the
 // message to show the user before anything is queued or run.

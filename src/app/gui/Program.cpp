@@ -19,9 +19,12 @@
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
 #include "interpret/gui/OutputInterpreter.h"
+#include "jobs/QueueFile.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
+#include "operations/gui/InstallJobCreator.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
@@ -36,6 +39,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -148,11 +153,18 @@ void Program::loadMainWindow() {
         JobQueueWidgets{main.lstJob, main.cmdStart, main.cmdRemove, main.cmdClear, main.cmdControls,
                         main.lblCommandLine, main.optInstall, main.optBrowse, main.fmInstall,
                         main.fmBrowse});
+    // The queue of the last run comes back, and every change is kept from now on.
+    m_queueFile = std::make_unique<QueuePersistence>(
+        m_jobQueue, m_dialogs,
+        QFileInfo(m_settings.file()).absoluteDir().filePath(QLatin1String(QueueFileName)));
+    m_queueFile->Restore();
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
+    m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
+                                                        m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
 }
 
@@ -260,6 +272,7 @@ void Program::ExitProgram() {
     powerOffConsoleAtExit();
     removeTrayIcon();
     closeWindows();
+    m_queueFile->Flush();
     emit ended();
 }
 

@@ -13,8 +13,10 @@ class CompatMenu;
 class Desktop;
 class Dialogs;
 class GuiLock;
+class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
+class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
 class SettingsOpener;
@@ -68,6 +70,7 @@ public:
     ActivityView& activityView() { return *m_activityView; }
     OutputInterpreter& interpreter() { return *m_interpreter; }
     JobQueue& jobQueue() { return m_jobQueue; }
+    QueuePersistence& queueFile() { return *m_queueFile; }
     GuiLock& guiLock() { return *m_guiLock; }
     TrayIconHandler& trayIcon() { return *m_trayIcon; }
     TrayWindows& trayWindows() { return *m_trayWindows; }
@@ -75,6 +78,7 @@ public:
     CompatMenu& compatMenu() { return *m_compat; }
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
+    InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
@@ -121,9 +125,11 @@ private:
     std::unique_ptr<TrayIconHandler> m_trayIcon;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
+    std::unique_ptr<QueuePersistence> m_queueFile;
     std::unique_ptr<CompatMenu> m_compat;
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
+    std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;

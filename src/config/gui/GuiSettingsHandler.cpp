@@ -110,6 +110,7 @@ GuiSettingsHandler::GuiSettingsHandler(frmSettings* window, const Settings& sett
     bindSwitch(window->chkBalloonTips, "BalloonTips");
     bindSwitch(window->chkCloseStatus, "CloseStatus");
     bindSwitch(window->chkStatusServer, "StatusServer");
+    bindSwitch(window->chkVerifyInstalls, "VerifyInstalls");
     connect(window->chkColors, &QCheckBox::toggled, this, &GuiSettingsHandler::colorsChanged);
 
     connect(window->cmdForecolor, &QPushButton::clicked, this, [this] { pickColor(true); });
@@ -257,6 +258,7 @@ void GuiSettingsHandler::LoadGuiSettings() {
     readSwitch(m_window->chkColors, "UseColor");
     readSwitch(m_window->chkCloseStatus, "CloseStatus");
     readSwitch(m_window->chkStatusServer, "StatusServer");
+    readSwitch(m_window->chkVerifyInstalls, "VerifyInstalls");
 
     const auto soundCaption = [this](QAction* entry, const char* key, const char* prefix) {
         if (entry)
@@ -367,5 +369,8 @@ void GuiSettingsHandler::UseDefaults() {
     if (m_targets.txtIP)
         m_targets.txtIP->setText(QLatin1String(kDefaultConsoleAddress));
     m_settings.writeDefaults();
+    // Not among the classic defaults, but an option of this window all the same: back to off.
+    if (!m_settings.read(QStringLiteral("VerifyInstalls")).isEmpty())
+        m_settings.write(QStringLiteral("VerifyInstalls"), QStringLiteral("0"));
     LoadGuiSettings();
 }

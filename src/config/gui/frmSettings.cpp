@@ -132,6 +132,9 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
         check(fmGUI, "chkCloseStatus", QStringLiteral("Close Status window after jobs complete"));
     chkStatusServer =
         check(fmGUI, "chkStatusServer", QStringLiteral("Enable Remote Status HTTP Server"));
+    chkVerifyInstalls = check(fmGUI, "chkVerifyInstalls", QStringLiteral("Verify installed games"));
+    chkVerifyInstalls->setToolTip(QStringLiteral(
+        "After each install or copy, read the game back and compare it with its source."));
     chkColors = named(new QCheckBox(QStringLiteral("Enable"), fmGUI), "chkColors",
                       QStringLiteral("Enable custom colors"));
     lblColors = label(fmGUI, "lblColors", QStringLiteral("Colors"), chkColors);
@@ -153,7 +156,7 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
     {
         auto* v = new QVBoxLayout(fmGUI);
         for (QCheckBox* box : {chkShutdownPC, chkStandby, chkShutdownPS2, chkClosePS2, chkStayOnTop,
-                               chkBalloonTips, chkCloseStatus})
+                               chkBalloonTips, chkCloseStatus, chkVerifyInstalls})
             v->addWidget(box);
         auto* server = new QHBoxLayout;
         server->addWidget(chkStatusServer);

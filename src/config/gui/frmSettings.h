@@ -47,6 +47,7 @@ public:
     QCheckBox* chkBalloonTips = nullptr;
     QCheckBox* chkCloseStatus = nullptr;
     QCheckBox* chkStatusServer = nullptr;
+    QCheckBox* chkVerifyInstalls = nullptr; // off unless the key says "1"
     QLabel* lblColors = nullptr;
     QCheckBox* chkColors = nullptr;
     QPushButton* cmdBackcolor = nullptr;

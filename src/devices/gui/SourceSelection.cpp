@@ -151,6 +151,8 @@ void SourceSelection::txtISO_Change(const QString& text) {
 }
 
 void SourceSelection::readDiscInfo(const QString& arguments) {
+    // A source that cannot be read must not keep the size of the game read before it.
+    m_state.GameSizeMB.clear();
     m_state.blnReadingDiscInfo = true;
     BusyPointer busy;
     const QString output = m_tool.HDL_Command(arguments);

@@ -68,6 +68,9 @@ JobQueueHandler::JobQueueHandler(JobQueue& queue, Dialogs& dialogs, const JobQue
     // Every way of adding a job enables the three buttons; the list starts empty.
     connect(&m_queue, &QAbstractItemModel::rowsInserted, this,
             [this] { setQueueButtonsEnabled(true); });
+    // A queue put back from the last run counts as jobs added.
+    connect(&m_queue, &QAbstractItemModel::modelReset, this,
+            [this] { setQueueButtonsEnabled(m_queue.jobCount() > 0); });
     setQueueButtonsEnabled(m_queue.jobCount() > 0);
 }
 

@@ -1,0 +1,185 @@
+#include "jobs/QueueFile.h"
+
+#include <QFileInfo>
+
+namespace {
+
+constexpr const char* Heading = "Kestova job queue 1";
+constexpr const char* JobLine = "[job]";
+
+QString Escaped(const QString& value) {
+    QString out;
+    out.reserve(value.size());
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    return out;
+}
+
+// Undoes Escaped; false for an escape that Escaped never writes.
+bool Unescaped(const QString& value, QString& out) {
+    out.clear();
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
+        if (c != QLatin1Char('\\')) {
+            out += c;
+            continue;
+        }
+        if (++i >= value.size())
+            return false;
+        switch (value.at(i).unicode()) {
+        case '\\':
+            out += QLatin1Char('\\');
+            break;
+        case 'n':
+            out += QLatin1Char('\n');
+            break;
+        case 'r':
+            out += QLatin1Char('\r');
+            break;
+        case 't':
+            out += QLatin1Char('\t');
+            break;
+        case 'x': {
+            const QString hex = value.mid(i + 1, 2);
+            const auto isHex = [](QChar h) {
+                return h.isDigit() || QStringLiteral("abcdef").contains(h);
+            };
+            if (hex.size() != 2 || !isHex(hex.at(0)) || !isHex(hex.at(1)))
+                return false;
+            out += QChar(static_cast<char16_t>(hex.toUInt(nullptr, 16)));
+            i += 2;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
+    return true;
+}
+
+struct Field {
+    const char* key;
+    QString JobRecord::*member;
+};
+
+constexpr Field TextFields[] = {
+    {"Result", &JobRecord::Result},
+    {"Task", &JobRecord::Task},
+    {"Source", &JobRecord::Source},
+    {"Destination", &JobRecord::Destination},
+    {"Name", &JobRecord::Name},
+    {"Startup", &JobRecord::Startup},
+    {"Type", &JobRecord::Type},
+    {"Flags", &JobRecord::Flags},
+    {"JobCommand", &JobRecord::JobCommand},
+    {"OutputFile", &JobRecord::OutputFile},
+};
+constexpr const char* ReplaceKey = "ReplaceOutputFile";
+
+QueueFileReading Damaged(const QString& problem) {
+    QueueFileReading reading;
+    reading.problem = problem;
+    return reading;
+}
+
+} // namespace
+
+QByteArray QueueFileText(const QList<JobRecord>& jobs) {
+    QString text = QLatin1String(Heading) + QLatin1Char('\n');
+    for (const JobRecord& job : jobs) {
+        text += QLatin1String(JobLine) + QLatin1Char('\n');
+        for (const Field& field : TextFields)
+            text += QLatin1String(field.key) + QLatin1Char('=') + Escaped(job.*field.member) +
+                    QLatin1Char('\n');
+        text += QLatin1String(ReplaceKey) + QLatin1Char('=') +
+                QLatin1Char(job.ReplaceOutputFile ? '1' : '0') + QLatin1Char('\n');
+    }
+    return text.toUtf8();
+}
+
+QueueFileReading ParseQueueFile(const QByteArray& bytes) {
+    const QString text = QString::fromUtf8(bytes);
+    if (text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0)))
+        return Damaged(QStringLiteral("it is not a text file"));
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.isEmpty() || lines.first() != QLatin1String(Heading))
+        return Damaged(QStringLiteral("its first line is not \"%1\"").arg(QLatin1String(Heading)));
+    // A complete file ends with a line break, so its last piece is empty; anything else there is
+    // a line cut short by a failed write.
+    if (lines.last().isEmpty())
+        lines.removeLast();
+    else
+        return Damaged(QStringLiteral("its last line is incomplete"));
+
+    QueueFileReading reading;
+    JobRecord* job = nullptr;
+    for (qsizetype n = 1; n < lines.size(); ++n) {
+        const QString& line = lines.at(n);
+        const QString where = QStringLiteral("line %1").arg(n + 1);
+        if (line == QLatin1String(JobLine)) {
+            reading.jobs.append(JobRecord{});
+            job = &reading.jobs.last();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(QLatin1Char('='));
+        if (!job || equals < 0)
+            return Damaged(where + QStringLiteral(" is not part of a job"));
+        const QString key = line.left(equals);
+        QString value;
+        if (!Unescaped(line.mid(equals + 1), value))
+            return Damaged(where + QStringLiteral(" holds a broken escape"));
+        bool known = false;
+        for (const Field& field : TextFields) {
+            if (key == QLatin1String(field.key)) {
+                (*job).*field.member = value;
+                known = true;
+            }
+        }
+        if (key == QLatin1String(ReplaceKey)) {
+            if (value != QLatin1String("0") && value != QLatin1String("1"))
+                return Damaged(where + QStringLiteral(" holds neither 0 nor 1"));
+            job->ReplaceOutputFile = value == QLatin1String("1");
+            known = true;
+        }
+        if (!known)
+            return Damaged(where + QStringLiteral(" names an unknown field \"%1\"").arg(key));
+    }
+    reading.ok = true;
+    return reading;
+}
+
+QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs) {
+    for (JobRecord& job : jobs) {
+        if (job.Result == JobActive)
+            job.Result = JobAborted;
+    }
+    return jobs;
+}
+
+QString SetAsideName(const QString& path) {
+    const QString base = path + QStringLiteral(".damaged");
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = base + QStringLiteral("-%1").arg(n);
+    return name;
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "jobs/JobQueue.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// The job queue as a plain text file (queue.cfg beside config.cfg), so a queue survives a crash,
+// a power cut or a closed window. The text is UTF-8, one "key=value" line per field and a line
+// "[job]" before each job, under a first line that names the format:
+//
+//     Kestova job queue 1
+//     [job]
+//     Result=Pending
+//     Task=Install
+//     ...
+//     JobCommand=inject_dvd hdd1: "Alpha Quest" /games/alpha.iso SLUS_201.23
+//
+// In a value a backslash is written "\\", and line breaks, tabs and the other control
+// characters as "\n", "\r", "\t" and "\xHH", so every value stays on its line.
+
+inline constexpr const char* QueueFileName = "queue.cfg";
+
+QByteArray QueueFileText(const QList<JobRecord>& jobs);
+
+struct QueueFileReading {
+    bool ok = false;
+    QList<JobRecord> jobs;
+    QString problem; // why the text is not a queue file, when !ok
+};
+QueueFileReading ParseQueueFile(const QByteArray& text);
+
+// The queue as it stands after the program ended: a job that was running may be half written,
+// so it reads "Aborted"; every other row keeps its result.
+QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs);
+
+// The name a damaged queue file is kept under: "queue.cfg" gives "queue.cfg.damaged", or
+// "queue.cfg.damaged-2", "-3", ... when that name is taken.
+QString SetAsideName(const QString& path);

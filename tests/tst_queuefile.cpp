@@ -1,0 +1,233 @@
+// The job queue kept in queue.cfg: the text format, the queue put back at start-up, and files
+// that are damaged or cannot be read.
+#include "app/gui/Program.h"
+#include "app/gui/frmMain.h"
+#include "jobs/JobQueue.h"
+#include "jobs/QueueFile.h"
+#include "jobs/gui/QueuePersistence.h"
+#include "platform/Waits.h"
+#include "support/FakeDialogs.h"
+#include "support/FakePlatform.h"
+#include "support/SimFixture.h"
+#include "support/TestFiles.h"
+
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(JobRecord)
+
+namespace {
+
+JobRecord Job(const QString& result, const QString& name, const QString& command) {
+    JobRecord job;
+    job.Result = result;
+    job.Task = QStringLiteral("Install");
+    job.Source = QStringLiteral("/games/a b.iso");
+    job.Destination = QStringLiteral("hdd1:");
+    job.Name = name;
+    job.Startup = QStringLiteral("SLUS_201.23");
+    job.Type = QStringLiteral("DVD-ROM");
+    job.Flags = QStringLiteral("+1+3");
+    job.JobCommand = command;
+    return job;
+}
+
+bool Same(const JobRecord& a, const JobRecord& b) {
+    return a.Result == b.Result && a.Task == b.Task && a.Source == b.Source &&
+           a.Destination == b.Destination && a.Name == b.Name && a.Startup == b.Startup &&
+           a.Type == b.Type && a.Flags == b.Flags && a.JobCommand == b.JobCommand &&
+           a.OutputFile == b.OutputFile && a.ReplaceOutputFile == b.ReplaceOutputFile;
+}
+
+const QByteArray GoodFile = QueueFileText(
+    {Job(JobComplete, QStringLiteral("Alpha"), QStringLiteral("inject_dvd hdd1: Alpha a.iso")),
+     Job(JobActive, QStringLiteral("Beta Quest"),
+         QStringLiteral("inject_dvd hdd1: \"Beta Quest\" b.iso")),
+     Job(JobPending, QStringLiteral("Gamma"), QStringLiteral("inject_cd hdd1: Gamma c.iso"))});
+
+// The program on the stand-in, with queue.cfg written before it starts.
+struct App {
+    explicit App(const QByteArray& queueFile = QByteArray()) {
+        QVERIFY(sim.demo());
+        if (!queueFile.isNull())
+            WriteFileBytes(queuePath(), queueFile);
+        program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
+        program->Start();
+    }
+    QString queuePath() const { return sim.programDir() + QStringLiteral("queue.cfg"); }
+
+    SimFixture sim;
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    FakeTray tray;
+    FakePinger pinger;
+    std::unique_ptr<Program> program;
+};
+
+} // namespace
+
+class TestQueueFile : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetWaitScale(0.01); }
+
+    void everyFieldComesBackAsItWas_data() {
+        QTest::addColumn<JobRecord>("job");
+        QTest::newRow("blanks and commas") << Job(JobPending, QStringLiteral("Alpha, the Quest"),
+                                                  QStringLiteral("inject_dvd hdd1: \"Alpha, the "
+                                                                 "Quest\" \"/g/a b.iso\""));
+        QTest::newRow("non-ASCII") << Job(JobComplete, QStringLiteral("Ōkami · Édition"),
+                                          QStringLiteral("inject_dvd hdd1: Ōkami o.iso"));
+        QTest::newRow("edited command")
+            << Job(QStringLiteral("Error (Insufficient disk space)"), QStringLiteral("X"),
+                   QStringLiteral("  inject_cd   hdd2: X \"\" +1  "));
+        QTest::newRow("backslashes, equals and line breaks")
+            << Job(JobPending, QStringLiteral("A\\B=C\nD\r\tE\x01"),
+                   QStringLiteral("extract hdd1: A\\B \"C:\\x y.iso\""));
+        JobRecord extract = Job(JobAborted, QStringLiteral("Alpha"), QStringLiteral("extract"));
+        extract.OutputFile = QStringLiteral("/home/u/Alpha.iso");
+        extract.ReplaceOutputFile = true;
+        QTest::newRow("output file") << extract;
+        JobRecord empty;
+        empty.Result = JobPending;
+        QTest::newRow("empty fields") << empty;
+    }
+    void everyFieldComesBackAsItWas() {
+        QFETCH(JobRecord, job);
+        const QByteArray text = QueueFileText({job, job});
+        // One line per field: nothing a value holds breaks the file's lines.
+        QCOMPARE(text.count('\n'), 1 + 2 * 12);
+        const QueueFileReading reading = ParseQueueFile(text);
+        QVERIFY2(reading.ok, qPrintable(reading.problem));
+        QCOMPARE(reading.jobs.size(), 2);
+        QVERIFY(Same(reading.jobs.at(0), job));
+        QVERIFY(Same(reading.jobs.at(1), job));
+    }
+
+    void damagedTextIsRefused_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("truncated in a line") << GoodFile.left(GoodFile.size() - 7);
+        QTest::newRow("binary") << QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10);
+        QTest::newRow("another file") << QByteArray("[hdl_dump]\nIP=127.0.0.2\n");
+        QTest::newRow("field before any job")
+            << QByteArray("Kestova job queue 1\nResult=Pending\n");
+        QTest::newRow("unknown field") << QByteArray("Kestova job queue 1\n[job]\nColour=red\n");
+        QTest::newRow("broken escape") << QByteArray("Kestova job queue 1\n[job]\nName=a\\q\n");
+    }
+    void damagedTextIsRefused() {
+        QFETCH(QByteArray, text);
+        const QueueFileReading reading = ParseQueueFile(text);
+        QVERIFY(!reading.ok);
+        QVERIFY(!reading.problem.isEmpty());
+    }
+
+    void theQueueOfTheLastRunComesBackWithTheRunningJobAborted() {
+        App app(GoodFile);
+        JobQueue& queue = app.program->jobQueue();
+        QCOMPARE(queue.jobCount(), 3);
+        QCOMPARE(queue.jobResult(1), JobComplete);
+        QCOMPARE(queue.jobResult(2), JobAborted);
+        QCOMPARE(queue.jobResult(3), JobPending);
+        QCOMPARE(queue.jobCommand(2), QStringLiteral("inject_dvd hdd1: \"Beta Quest\" b.iso"));
+        QVERIFY(app.program->mainWindow().cmdStart->isEnabled());
+        QVERIFY(app.dialogs.shown().isEmpty());
+        // Nothing ran: the disk still holds only the demo's games.
+        QVERIFY(!app.sim.run({QStringLiteral("hdl_toc"), QStringLiteral("hdd1:")})
+                     .output.contains(QStringLiteral("Beta Quest")));
+        // The file says "Aborted" too, so a second crash does not bring "Active" back.
+        QCOMPARE(ParseQueueFile(ReadFileBytes(app.queuePath())).jobs.at(1).Result, JobAborted);
+    }
+
+    void everyChangeIsWrittenAtOnce() {
+        App app;
+        JobQueue& queue = app.program->jobQueue();
+        const auto saved = [&] { return ParseQueueFile(ReadFileBytes(app.queuePath())).jobs; };
+
+        const int row = queue.AddJob(QStringLiteral("Install"), QStringLiteral("a.iso"),
+                                     QStringLiteral("hdd2:"), QStringLiteral("Alpha"), {},
+                                     QStringLiteral("DVD-ROM"), {});
+        queue.setJobCommand(row, QStringLiteral("inject_dvd hdd2: Alpha a.iso"));
+        QTRY_COMPARE(saved().size(), 1);
+        QCOMPARE(saved().at(0).JobCommand, QStringLiteral("inject_dvd hdd2: Alpha a.iso"));
+
+        queue.setJobResult(row, JobComplete);
+        QTRY_COMPARE(saved().at(0).Result, JobComplete);
+        queue.AddJob(QStringLiteral("Delete"), {}, QStringLiteral("hdd2:"), QStringLiteral("Alpha"),
+                     {}, {}, {});
+        queue.removeJob(1);
+        const auto tasks = [&] {
+            QStringList all;
+            for (const JobRecord& job : saved())
+                all << job.Task;
+            return all;
+        };
+        QTRY_COMPARE(tasks(), QStringList{QStringLiteral("Delete")});
+        queue.clearJobs();
+        // A change still waiting for the event loop is written by the exit procedure.
+        app.program->queueFile().Flush();
+        QCOMPARE(saved().size(), 0);
+        QCOMPARE(ReadFileBytes(app.queuePath()), QByteArray("Kestova job queue 1\n"));
+    }
+
+    void aDamagedFileIsSetAsideAndTheQueueStartsEmpty_data() {
+        QTest::addColumn<QByteArray>("text");
+        QTest::newRow("truncated") << GoodFile.left(GoodFile.size() / 2);
+        QTest::newRow("binary") << QByteArray("\0\1\2\3\xff\xfe", 6);
+        QTest::newRow("empty") << QByteArray("");
+    }
+    void aDamagedFileIsSetAsideAndTheQueueStartsEmpty() {
+        QFETCH(QByteArray, text);
+        App app(text);
+        QCOMPARE(app.program->jobQueue().jobCount(), 0);
+        QCOMPARE(app.dialogs.shown().size(), 1);
+        const QString aside = app.queuePath() + QStringLiteral(".damaged");
+        QVERIFY(app.dialogs.messageTexts().first().contains(aside));
+        QCOMPARE(ReadFileBytes(aside), text);
+        // The next change writes a new file; the damaged one stays where it was put.
+        app.program->jobQueue().AddJob(QStringLiteral("Delete"), {}, QStringLiteral("hdd1:"),
+                                       QStringLiteral("Alpha"), {}, {}, {});
+        app.program->queueFile().Flush();
+        QCOMPARE(ParseQueueFile(ReadFileBytes(app.queuePath())).jobs.size(), 1);
+        QCOMPARE(ReadFileBytes(aside), text);
+    }
+
+    void aFileThatCannotBeReadIsSetAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.cfg"));
+        WriteFileBytes(path, GoodFile);
+        QFile::setPermissions(path, QFileDevice::WriteOwner);
+        if (QFile(path).open(QIODevice::ReadOnly))
+            QSKIP("this user reads files whatever their mode (root)");
+        JobQueue queue;
+        FakeDialogs dialogs;
+        QueuePersistence persistence(queue, dialogs, path);
+        persistence.Restore();
+        QCOMPARE(queue.jobCount(), 0);
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    }
+
+    void aQueueFileThatIsAFolderIsMovedAsideWhole() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.cfg"));
+        QVERIFY(QDir().mkpath(path + QStringLiteral("/inside")));
+        JobQueue queue;
+        FakeDialogs dialogs;
+        QueuePersistence persistence(queue, dialogs, path);
+        persistence.Restore();
+        QCOMPARE(dialogs.shown().size(), 1);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral(".damaged/inside")));
+        queue.AddJob(QStringLiteral("Delete"), {}, QStringLiteral("hdd1:"), QStringLiteral("Alpha"),
+                     {}, {}, {});
+        persistence.Flush();
+        QCOMPARE(ParseQueueFile(ReadFileBytes(path)).jobs.size(), 1);
+    }
+};
+
+QTEST_MAIN(TestQueueFile)
+#include "tst_queuefile.moc"
