@@ -19,8 +19,9 @@ ListColumns::ListColumns(QTreeView* view, QList<int> designTwips)
         if (!m_fitting && column >= 0 && column < m_userWidths.size())
             m_userWidths[column] = newSize;
     });
+    m_viewport = m_view->viewport();
     m_view->installEventFilter(this);
-    m_view->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     watchModel();
     fit();
 }
@@ -69,9 +70,10 @@ void ListColumns::fit() {
 }
 
 bool ListColumns::eventFilter(QObject* watched, QEvent* event) {
+    // Compared by address only: events still arrive while the list is being destroyed.
     const QEvent::Type type = event->type();
     if ((watched == m_view && type == QEvent::FontChange) ||
-        (watched == m_view->viewport() && type == QEvent::Resize))
+        (watched == m_viewport && type == QEvent::Resize))
         schedule();
     return QObject::eventFilter(watched, event);
 }

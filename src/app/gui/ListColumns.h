@@ -25,6 +25,7 @@ private:
     void watchModel();
 
     QTreeView* m_view;
+    QObject* m_viewport = nullptr;
     QList<int> m_designTwips;
     QList<int> m_userWidths; // -1: fitted
     bool m_scheduled = false;
