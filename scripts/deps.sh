@@ -6,7 +6,7 @@ packages=(cmake g++ make ninja-build pkg-config
           qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev libgl-dev
           libsimpleini-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
-    packages+=(clang libclang-rt-dev xvfb xauth)
+    packages+=(clang libclang-rt-dev xvfb xauth chromium genisoimage lintian dpkg-dev)
     # A window manager, a notification area and tools to look at windows on a virtual display.
     packages+=(openbox trayer xdotool x11-utils imagemagick)
 fi

@@ -2,6 +2,7 @@
 #include "interpret/Progress.h"
 #include "interpret/QueryListing.h"
 #include "interpret/TocListing.h"
+#include "interpret/ToolWords.h"
 #include "support/SimFixture.h"
 
 #include <QtTest>
@@ -132,6 +133,133 @@ private slots:
         const TocListing listing = ParseTocListing(text);
         QCOMPARE(int(listing.outcome), outcome);
         QCOMPARE(listing.games.size(), games);
+    }
+
+    // The same games in the layout without "dma" and in the Linux tool's layout, whose flags
+    // are right-aligned before a "dma" column and whose startup and name stand further right.
+    void tocLayouts_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("first");
+        QTest::addColumn<QStringList>("second");
+        const QString space = QStringLiteral("total 2048MB, used 512MB, available 1536MB\n");
+        QTest::newRow("classic layout, CR LF")
+            << QStringLiteral("type     size flags          startup     name\r\n"
+                              "DVD  293320KB 1+3            SLUS_200.62   My Game\r\n"
+                              "CD     1024KB                SLES_123.45   New  Name  \r\n") +
+                   space
+            << QStringList{"My Game", "SLUS_200.62", "0.28GB", "DVD", "1+3"}
+            << QStringList{"New  Name", "SLES_123.45", "0.00GB", "CD", ""};
+        QTest::newRow("Linux tool's layout with dma, LF")
+            << QStringLiteral("type     size flags           dma startup      name\n"
+                              "DVD  293320KB             1+3 *u4 SLUS_200.62  My Game\n"
+                              "CD     1024KB         +1+2+3  *m1 SLES_123.45  New  Name  \n") +
+                   space
+            << QStringList{"My Game", "SLUS_200.62", "0.28GB", "DVD", "1+3"}
+            << QStringList{"New  Name", "SLES_123.45", "0.00GB", "CD", "+1+2+3"};
+        QTest::newRow("Linux tool's layout, long startup and a name with a colon")
+            << QStringLiteral("type     size flags           dma startup      name\n"
+                              "DVD 4480000KB                 *u4 SLUS_2006.21 A: B\n"
+                              "DVD       1KB 1+2+3+4+5+6+7+8 *m7 X            Y\n") +
+                   space
+            << QStringList{"A: B", "SLUS_2006.21", "4.27GB", "DVD", ""}
+            << QStringList{"Y", "X", "0.00GB", "DVD", "1+2+3+4+5+6+7+8"};
+        QTest::newRow("heading without its words: the classic columns")
+            << QStringLiteral("type\r\n"
+                              "DVD  293320KB 1+3            SLUS_200.62   My Game\r\n"
+                              "CD     1024KB                SLES_123.45   New  Name\r\n") +
+                   space
+            << QStringList{"My Game", "SLUS_200.62", "0.28GB", "DVD", "1+3"}
+            << QStringList{"New  Name", "SLES_123.45", "0.00GB", "CD", ""};
+    }
+    void tocLayouts() {
+        QFETCH(QString, text);
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        const TocListing listing = ParseTocListing(text);
+        QCOMPARE(listing.outcome, TocListing::Outcome::Listing);
+        QCOMPARE(listing.games.size(), 2);
+        const auto fields = [](const GameRow& g) {
+            return QStringList{g.name, g.startup, g.sizeText, g.type, g.flags};
+        };
+        QCOMPARE(fields(listing.games[0]), first);
+        QCOMPARE(fields(listing.games[1]), second);
+        QCOMPARE(listing.spaceLines.size(), 1);
+        QCOMPARE(listing.spaceLines[0].freeSpaceMB, QStringLiteral("1536"));
+    }
+
+    // Every wording of a message the program acts on: the Windows tool's and the Linux tool's
+    // (as measured), and the bridge's own lines.
+    void toolWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("refused, Windows")
+            << "No connection could be made because the target machine actively refused it."
+            << "lost";
+        QTest::newRow("refused, Linux") << "0000006f (111): Connection refused\n"
+                                        << "lost";
+        QTest::newRow("reset, Linux") << "00000068 (104): Connection reset by peer\n"
+                                      << "lost";
+        QTest::newRow("no console, Windows")
+            << "A connection attempt failed because the connected party did not properly respond"
+            << "notfound";
+        QTest::newRow("no console, Linux timeout") << "Network communication timeout.\n"
+                                                   << "notfound";
+        QTest::newRow("no console, Linux no route") << "00000071 (113): No route to host\n"
+                                                    << "notfound";
+        QTest::newRow("not PS2, Windows") << "hdd3: not a PlayStation 2 HDD.\r\n"
+                                          << "notps2";
+        QTest::newRow("not PS2, Linux") << "raw.img: APA partition is broken; aborting.\n"
+                                        << "notps2";
+        QTest::newRow("exists, Windows") << "c:\\x.iso: The file exists.\r\n"
+                                         << "exists";
+        QTest::newRow("exists, Linux") << "00000011 (17): File exists\n"
+                                       << "exists";
+        QTest::newRow("full PS2 disk, both") << "small.img: not enough free space.\n"
+                                             << "full";
+        QTest::newRow("full computer disk, Linux") << "0000001c (28): No space left on device\n"
+                                                   << "full";
+        QTest::newRow("bridge notice") << "hdl_dump: this hdl_dump (/usr/bin/hdl_dump) cannot "
+                                          "delete a game.\n"
+                                       << "notice";
+        QTest::newRow("permission, Linux") << "00000000d (13): Permission denied\n"
+                                           << "notice";
+        QTest::newRow("plain file on the release build") << "Input or output is unsupported.\n"
+                                                         << "notice";
+        QTest::newRow("a game named like a message") << "DVD 1KB \"Connection refused\" \"X\""
+                                                     << "";
+        QTest::newRow("partition not found") << "disk.img: partition not found: \"Nope\".\n"
+                                             << "";
+    }
+    void toolWords() {
+        QFETCH(QString, text);
+        QFETCH(QString, says);
+        QCOMPARE(SaysConnectionLost(text), says == u"lost");
+        QCOMPARE(SaysConsoleNotFound(text), says == u"notfound");
+        QCOMPARE(SaysNotPs2Disk(text), says == u"notps2");
+        QCOMPARE(SaysFileExists(text), says == u"exists");
+        QCOMPARE(SaysNoSpace(text), says == u"full");
+        QCOMPARE(ToolNotice(text).isEmpty(), says != u"notice");
+    }
+
+    void jobResultsInTheLinuxToolsWords_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("stopped") << "  0%\rCtrl+C\n  0%\r\nInterrupted.\n"
+                                 << "Aborted";
+        QTest::newRow("exists") << "00000011 (17): File exists\n"
+                                << "Error (File already exists)";
+        QTest::newRow("PS2 disk full") << "small.img: not enough free space.\n"
+                                       << "Error (Insufficient disk space)";
+        QTest::newRow("computer disk full") << "0000001c (28): No space left on device\n"
+                                            << "Error (Insufficient disk space)";
+        QTest::newRow("other") << "disk.img: partition with such name already exists: \"A\".\n"
+                               << "Error (disk.img: partition with such name already exists: "
+                                  "\"A\".)";
+    }
+    void jobResultsInTheLinuxToolsWords() {
+        QFETCH(QString, text);
+        QFETCH(QString, result);
+        QCOMPARE(JobResultText(text), result);
     }
 
     void gameLineColumns() {

@@ -178,6 +178,28 @@ private slots:
         QVERIFY(b.commandsWith(QStringLiteral("hdl_toc")).isEmpty());
     }
 
+    // A tool that could not open a disk says so in its device list; the message that no PS2
+    // disk was found carries that account, so the user learns which disk and what to do.
+    void localModeNamesADiskTheToolCouldNotOpen() {
+        DeviceBench b;
+        const QString notice = QStringLiteral(
+            "hdl_dump: permission denied on /dev/sdb (hdd0:). To use this disk, add your user to "
+            "the group that owns it");
+        QFile::remove(b.sim.toolPath());
+        QFile tool(b.sim.toolPath());
+        QVERIFY(tool.open(QIODevice::WriteOnly));
+        tool.write("#!/bin/sh\nprintf 'Hard drives:\\n\\thdd0: 476940 MB\\n" + notice.toUtf8() +
+                   "\\n\\nOptical drives:\\n\\nOptical drives via SPTI:\\n'\n");
+        tool.close();
+        QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        b.window.optLocal->click();
+        QVERIFY(b.window.optLAN->isChecked());
+        QCOMPARE(b.dialogs.messageTexts(),
+                 QStringList{QStringLiteral("No PS2 formatted HDD's were found on your system.\r\n"
+                                            "\r\n") +
+                             notice});
+    }
+
     void lanModeConsoleAnswers() {
         DeviceBench b;
         QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));

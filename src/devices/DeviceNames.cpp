@@ -74,6 +74,7 @@ QString EnterAddressMessage() {
     return QStringLiteral("Please enter the IP address of your PlayStation2.");
 }
 
-QString NoPs2HddFoundMessage() {
-    return QStringLiteral("No PS2 formatted HDD's were found on your system.");
+QString NoPs2HddFoundMessage(const QString& toolNotice) {
+    const QString message = QStringLiteral("No PS2 formatted HDD's were found on your system.");
+    return toolNotice.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + toolNotice;
 }

@@ -34,4 +34,5 @@ QString ImageDefaultExtension();
 QString ConsoleNotFoundMessage(const QString& address);
 QString NoHddSelectedMessage();
 QString EnterAddressMessage();
-QString NoPs2HddFoundMessage();
+// With the tool's account of disks it could not read (see ToolNotice), after a blank line.
+QString NoPs2HddFoundMessage(const QString& toolNotice = QString());

@@ -1,6 +1,7 @@
 #include "interpret/Progress.h"
 
 #include "interpret/TextRules.h"
+#include "interpret/ToolWords.h"
 
 #include <cmath>
 
@@ -32,10 +33,7 @@ const QString CRLF = QStringLiteral("\r\n");
 } // namespace
 
 bool IsLostConnection(const QString& text) {
-    return text.contains(
-               QStringLiteral("existing connection was forcibly closed by the remote host")) ||
-           text.contains(QStringLiteral(
-               "No connection could be made because the target machine actively refused it."));
+    return SaysConnectionLost(text);
 }
 
 QString JobResultText(const QString& text) {
@@ -43,10 +41,9 @@ QString JobResultText(const QString& text) {
         return QStringLiteral("Aborted");
     if (text.contains(QStringLiteral("Input or output is unsupported.")))
         return QStringLiteral("Error (Input or output is unsupported)");
-    if (text.contains(QStringLiteral(": The file exists.")))
+    if (SaysFileExists(text))
         return QStringLiteral("Error (File already exists)");
-    if (text.contains(QStringLiteral("not enough free space.")) ||
-        text.contains(QStringLiteral("There is not enough space on the disk.")))
+    if (SaysNoSpace(text))
         return QStringLiteral("Error (Insufficient disk space)");
     if (text.contains(QStringLiteral("The parameter is incorrect.")))
         return QStringLiteral("Error (The parameter is incorrect)");

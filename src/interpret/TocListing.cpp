@@ -1,17 +1,56 @@
 #include "interpret/TocListing.h"
 
 #include "interpret/TextRules.h"
+#include "interpret/ToolWords.h"
 
 #include <QStringList>
 
-GameRow ParseGameLine(const QString& line) {
+TocColumns TocColumnsFromHeading(const QString& heading) {
+    // 1-based position of a heading word standing on its own, 0 when absent.
+    const auto word = [&heading](QStringView name) -> qsizetype {
+        for (qsizetype at = heading.indexOf(name); at >= 0; at = heading.indexOf(name, at + 1)) {
+            const qsizetype end = at + name.size();
+            const bool before = at == 0 || heading.at(at - 1) == QLatin1Char(' ');
+            const bool after = end >= heading.size() || heading.at(end) == QLatin1Char(' ') ||
+                               heading.at(end) == QLatin1Char('\r');
+            if (before && after)
+                return at + 1;
+        }
+        return 0;
+    };
+    const qsizetype type = word(u"type"), size = word(u"size"), flags = word(u"flags"),
+                    dma = word(u"dma"), startup = word(u"startup"), name = word(u"name");
+    const qsizetype afterFlags = dma > 0 ? dma : startup;
+    if (type != 1 || !(size > type && flags > size && afterFlags > flags && startup >= afterFlags &&
+                       name > startup))
+        return {};
+    TocColumns c;
+    // The size is right-aligned under its heading word, followed by "KB".
+    c.sizeLength = size + 3 - 2 - c.sizeStart + 1;
+    c.flagsStart = flags;
+    c.flagsLength = afterFlags - flags;
+    c.startupStart = startup;
+    c.nameStart = name;
+    // A heading in the classic places keeps the classic startup width; elsewhere the startup
+    // column runs up to the name.
+    const TocColumns classic;
+    if (c.sizeLength != classic.sizeLength || c.flagsStart != classic.flagsStart ||
+        c.flagsLength != classic.flagsLength || c.startupStart != classic.startupStart ||
+        c.nameStart != classic.nameStart)
+        c.startupLength = name - startup;
+    return c;
+}
+
+GameRow ParseGameLine(const QString& line, const TocColumns& columns) {
     GameRow row;
     row.type = Trim(Left(line, 3));
     row.sizeText =
-        FormatNumber(value(Trim(Mid(line, 5, 7))) / 1048576, u"0.00") + QStringLiteral("GB");
-    row.flags = Trim(Mid(line, 15, 15));
-    row.startup = Trim(Mid(line, 30, 11));
-    row.name = Trim(Mid(line, 44));
+        FormatNumber(value(Trim(Mid(line, columns.sizeStart, columns.sizeLength))) / 1048576,
+                     u"0.00") +
+        QStringLiteral("GB");
+    row.flags = Trim(Mid(line, columns.flagsStart, columns.flagsLength));
+    row.startup = Trim(Mid(line, columns.startupStart, columns.startupLength));
+    row.name = Trim(Mid(line, columns.nameStart));
     return row;
 }
 
@@ -36,24 +75,27 @@ DiskSpace ParseSpaceLine(const QString& line) {
 
 TocListing ParseTocListing(const QString& text) {
     TocListing listing;
-    if (text.contains(QStringLiteral("A connection attempt failed"))) {
+    if (SaysConsoleNotFound(text)) {
         listing.outcome = TocListing::Outcome::ConnectionFailed;
         return listing;
     }
-    if (text.contains(QStringLiteral("not a PlayStation 2 HDD."))) {
+    if (SaysNotPs2Disk(text)) {
         listing.outcome = TocListing::Outcome::NotPs2Hdd;
         return listing;
     }
     const QStringList lines = SplitLines(text);
     if (!lines.first().startsWith(QStringLiteral("type"))) {
-        listing.outcome = TocListing::Outcome::NoHeading;
+        listing.notice = ToolNotice(text);
+        listing.outcome = listing.notice.isEmpty() ? TocListing::Outcome::NoHeading
+                                                   : TocListing::Outcome::ToolNotice;
         return listing;
     }
     listing.outcome = TocListing::Outcome::Listing;
+    const TocColumns columns = TocColumnsFromHeading(lines.first());
     for (qsizetype i = 1; i < lines.size(); ++i) {
         const QString& line = lines[i];
         if (line.startsWith(QStringLiteral("CD")) || line.startsWith(QStringLiteral("DVD")))
-            listing.games << ParseGameLine(line);
+            listing.games << ParseGameLine(line, columns);
         if (line.contains(QStringLiteral("total")) && line.contains(QStringLiteral("used")) &&
             line.contains(QStringLiteral("available")))
             listing.spaceLines << ParseSpaceLine(line);

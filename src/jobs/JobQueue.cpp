@@ -65,8 +65,16 @@ int JobQueue::AddJob(const QString& task, const QString& source, const QString& 
                      const QString& flags) {
     const int at = static_cast<int>(m_jobs.size());
     beginInsertRows(QModelIndex(), at, at);
-    m_jobs.append(JobRecord{JobPending, task, source, destination, name, startup, type, flags,
-                            QString(), QString(), false});
+    JobRecord job;
+    job.Result = JobPending;
+    job.Task = task;
+    job.Source = source;
+    job.Destination = destination;
+    job.Name = name;
+    job.Startup = startup;
+    job.Type = type;
+    job.Flags = flags;
+    m_jobs.append(job);
     endInsertRows();
     emit changed();
     return at + 1;

@@ -15,6 +15,7 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/gui/DriveTools.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
@@ -30,6 +31,8 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
 #include "platform/gui/Tray.h"
+#include "status_server/gui/StatusServer.h"
+#include "status_server/gui/StatusSettingsHandler.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
@@ -166,6 +169,9 @@ void Program::loadMainWindow() {
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
+    m_statusServer =
+        std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
+                                       m_frmStatus.get(), QLatin1String(ApplicationTitle));
 }
 
 void Program::loadSettingsWindow() {
@@ -179,9 +185,14 @@ void Program::loadSettingsWindow() {
     targets.mnuTasksSound = m_frmMain->mnuTasksSound;
     targets.txtIP = m_frmMain->txtIP;
     m_settingsHost = std::make_unique<SettingsWindowHost>(m_settings, m_dialogs, targets);
+    m_driveTools = std::make_unique<DriveTools>(
+        m_state, *m_dispatch, [this](const QString& text) { m_interpreter->ParseOutput(text); },
+        *m_StdIO, m_pinger, m_settings, m_dialogs, *m_guiLock, *m_trayIcon, m_frmMain->txtIP);
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
         m_interpreter->targets().settingsCmbHD = window->cmbHD;
+        new StatusSettingsHandler(window, m_settings, *m_statusServer);
+        m_driveTools->attach(window);
     });
     m_settingsOpener = std::make_unique<SettingsOpener>(
         *m_frmMain, [this]() -> QWidget* { return m_settingsHost->window(); },
@@ -296,6 +307,7 @@ void Program::closeWindows() {
     // The settings window follows its own closing rules and may write the tool's file.
     m_settingsHost->CloseWindow();
     m_frmStatus->close();
+    m_statusServer->StopAtExit();
     m_frmMain->setExitInProgress(true);
     m_frmMain->close();
 }

@@ -12,6 +12,7 @@ class ActivityView;
 class CompatMenu;
 class Desktop;
 class Dialogs;
+class DriveTools;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
@@ -23,6 +24,7 @@ class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
 class SourceSelection;
+class StatusServer;
 class TargetSelection;
 class ToolDispatch;
 class Tray;
@@ -80,6 +82,8 @@ public:
     SourceSelection& sourceSelection() { return *m_source; }
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
+    StatusServer& statusServer() { return *m_statusServer; }
+    DriveTools& driveTools() { return *m_driveTools; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -131,8 +135,10 @@ private:
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
+    std::unique_ptr<DriveTools> m_driveTools;
     bool m_exiting = false;
     bool m_exitWaitsForTool = false;
 };

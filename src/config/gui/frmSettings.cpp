@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabBar>
 #include <QVBoxLayout>
 
@@ -132,6 +133,12 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
         check(fmGUI, "chkCloseStatus", QStringLiteral("Close Status window after jobs complete"));
     chkStatusServer =
         check(fmGUI, "chkStatusServer", QStringLiteral("Enable Remote Status HTTP Server"));
+    txtStatusPort =
+        named(new QSpinBox(fmGUI), "txtStatusPort", QStringLiteral("Status server port"));
+    txtStatusPort->setRange(1, 65535);
+    txtStatusPort->setValue(80);
+    txtStatusPort->setKeyboardTracking(false); // one change when the typing is done
+    lblStatusPort = label(fmGUI, "lblStatusPort", QStringLiteral("P&ort:"), txtStatusPort);
     chkVerifyInstalls = check(fmGUI, "chkVerifyInstalls", QStringLiteral("Verify installed games"));
     chkVerifyInstalls->setToolTip(QStringLiteral(
         "After each install or copy, read the game back and compare it with its source."));
@@ -160,6 +167,8 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
             v->addWidget(box);
         auto* server = new QHBoxLayout;
         server->addWidget(chkStatusServer);
+        server->addWidget(lblStatusPort);
+        server->addWidget(txtStatusPort);
         server->addStretch(1);
         server->addWidget(cmdTest);
         v->addLayout(server);

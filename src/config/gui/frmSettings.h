@@ -8,6 +8,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QSpinBox;
 class QTabBar;
 
 // The " Settings & Tools" window: the tool's options, the program's own options and the drive
@@ -47,6 +48,8 @@ public:
     QCheckBox* chkBalloonTips = nullptr;
     QCheckBox* chkCloseStatus = nullptr;
     QCheckBox* chkStatusServer = nullptr;
+    QLabel* lblStatusPort = nullptr;
+    QSpinBox* txtStatusPort = nullptr;      // the status server's port
     QCheckBox* chkVerifyInstalls = nullptr; // off unless the key says "1"
     QLabel* lblColors = nullptr;
     QCheckBox* chkColors = nullptr;

@@ -2,8 +2,8 @@
 
 #include "platform/Waits.h"
 
-void RunDeviceQuery(ToolDispatch& tool, const ToolDispatch::ParseOutputHook& parseOutput,
-                    bool& flag) {
+QString RunDeviceQuery(ToolDispatch& tool, const ToolDispatch::ParseOutputHook& parseOutput,
+                       bool& flag) {
     flag = true;
     const QString output = tool.HDL_Command(QStringLiteral("query"));
     if (parseOutput)
@@ -12,4 +12,5 @@ void RunDeviceQuery(ToolDispatch& tool, const ToolDispatch::ParseOutputHook& par
     // clear the flag, so waiting longer could only hang the window.
     WaitUntil([&flag] { return !flag; }, 0);
     flag = false;
+    return output;
 }

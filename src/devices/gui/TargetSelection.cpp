@@ -11,6 +11,7 @@
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
 #include "interpret/TocListing.h"
+#include "interpret/ToolWords.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Dialogs.h"
 
@@ -87,13 +88,14 @@ void TargetSelection::selectDisk(int index) {
         m_window.cmbHD->setCurrentIndex(index); // its change runs the handler
 }
 
-void TargetSelection::queryDisks(bool keepSelection) {
+QString TargetSelection::queryDisks(bool keepSelection) {
     const int remembered = m_window.cmbHD->currentIndex();
     m_window.cmbHD->clear();
     m_window.fmBrowse->setTitle(BrowseCaption(0));
-    RunDeviceQuery(m_tool, m_parseOutput, m_state.blnQueryingHDD);
+    const QString output = RunDeviceQuery(m_tool, m_parseOutput, m_state.blnQueryingHDD);
     if (keepSelection && remembered >= 0 && remembered < m_window.cmbHD->count())
         selectDisk(remembered);
+    return output;
 }
 
 void TargetSelection::optLAN_Click() {
@@ -118,16 +120,17 @@ void TargetSelection::optLocal_Click() {
         backToLan();
         return;
     }
+    QString output;
     {
         BusyPointer busy;
-        queryDisks(true);
+        output = queryDisks(true);
     }
     // The user may have chosen LAN mode again while the query ran.
     if (!m_window.optLocal->isChecked())
         return;
     if (m_window.cmbHD->count() == 0) {
         backToLan();
-        m_dialogs.warn(NoPs2HddFoundMessage());
+        m_dialogs.warn(NoPs2HddFoundMessage(ToolNotice(output)));
         return;
     }
     m_window.lblIP->setVisible(false);

@@ -45,7 +45,8 @@ private:
     // Sets the disk list's selection; the disk-entry handler runs even when it stays the same.
     void selectDisk(int index);
     // Re-reads the local PS2 disks, keeping the chosen one when it is still listed.
-    void queryDisks(bool keepSelection);
+    // Returns the query's output.
+    QString queryDisks(bool keepSelection);
 
     frmMain& m_window;
     AppState& m_state;

@@ -308,6 +308,10 @@ bool OutputInterpreter::tableOfContents(const QString& text) {
         m_dialogs.message(QStringLiteral("This drive is not a PlayStation 2 HDD."),
                           MessageIcon::Exclamation);
         return false;
+    case TocListing::Outcome::ToolNotice:
+        m_state.blnReadingTOC = false;
+        m_dialogs.message(listing.notice, MessageIcon::Exclamation);
+        return false;
     case TocListing::Outcome::NoHeading:
     case TocListing::Outcome::Listing:
         break;

@@ -64,6 +64,12 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblJob->setAccessibleName(tr("Running job"));
     lblFinish = named(new QLabel(tr("  When all jobs are complete:"), this), "lblFinish");
     lblSpeed = named(new QLabel(tr("Speed: n/a"), this), "lblSpeed");
+    lblServer = named(new QLabel(this), "lblServer");
+    lblServer->setWordWrap(true);
+    lblServer->setTextFormat(Qt::PlainText);
+    lblServer->setAccessibleName(tr("Remote status page"));
+    lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblServer->hide();
 
     for (QLabel* label :
          {lblOverallElapsed, lblTask, lblCurrentElapsed, lblRemaining, lblJob, lblSpeed})
@@ -98,6 +104,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(lblFinish);
     layout->addLayout(endActions);
     layout->addLayout(buttons);
+    layout->addWidget(lblServer);
 
     // Keyboard order follows the reading order of the window.
     setTabOrder(chkShutdownPS2, chkShutdown);

@@ -33,4 +33,5 @@ public:
     QLabel* lblJob;
     QLabel* lblFinish;
     QLabel* lblSpeed;
+    QLabel* lblServer; // why the remote status page is not served; hidden otherwise
 };

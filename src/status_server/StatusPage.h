@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The texts of the status web page: what it shows, the page and its JSON twin as complete HTTP
+// responses, and the messages around starting the server. Pure functions, no sockets.
+
+// One row of the job queue as the JSON answer lists it.
+struct StatusJobRow {
+    QString result;
+    QString task;
+    QString source;
+    QString destination;
+    QString name;
+};
+
+// The values the page shows, read from the status window and the job queue at the moment of
+// the request.
+struct StatusPageValues {
+    QString task;           // the running job's description
+    QString currentPercent; // the current bar's tag text
+    QString currentElapsed;
+    QString remaining;      // the remaining-time caption as shown ("Time Remaining: ...")
+    QString speed;          // already cut with SpeedFromCaption
+    QString overallPercent; // the overall bar's tag text
+    int jobNumber = 0;
+    int jobCount = 0;
+    QString overallElapsed;
+    QList<StatusJobRow> jobs; // the JSON answer only
+};
+
+inline constexpr quint16 DefaultStatusPort = 80;
+inline constexpr const char* StatusServerCaptionSuffix = " - [HTTP Server Active]";
+inline constexpr const char* StatusJsonPath = "/status.json";
+
+// The speed caption from the second character after its first ":" ("Speed: 5.20 MB/sec" gives
+// "5.20 MB/sec"); without a ":" it is the caption from its second character.
+QString SpeedFromCaption(const QString& caption);
+
+// Text made safe for HTML: & < > " ' become entities, and every character outside ASCII a
+// numeric character reference, so the page reads the same whatever character set the browser
+// assumes.
+QString HtmlEscape(const QString& text);
+
+// The page's body: its twenty parts, each value HTML-escaped. Pure ASCII.
+QByteArray StatusPageBody(const StatusPageValues& values);
+
+// The complete response: the fixed HTTP/1.0 header (Content-Length counts the body's bytes)
+// followed by the body.
+QByteArray BuildStatusPage(const StatusPageValues& values);
+
+// The same values as a small JSON object (UTF-8), as a complete response with
+// "Content-Type: application/json".
+QByteArray StatusJsonBody(const StatusPageValues& values);
+QByteArray BuildStatusJson(const StatusPageValues& values);
+
+// What a request asks for, given everything received on its connection so far.
+enum class StatusRequest {
+    Incomplete, // no "GET" yet, or its request line has not ended
+    Page,
+    Json,
+};
+// "GET" (case-sensitive, anywhere) followed by the end of its line makes a request; its target
+// "/status.json" (a query after "?" allowed) asks for the JSON answer, any other the page.
+StatusRequest ClassifyStatusRequest(const QByteArray& received);
+// Whether the request's head has ended (an empty line) without any "GET": it will never be
+// answered.
+bool IsUnansweredRequestHead(const QByteArray& received);
+
+// The port from the StatusPort setting: 80 when the key is empty or missing, the number when it
+// is a whole number from 1 to 65535 (blanks around it allowed), nullopt for anything else.
+std::optional<quint16> StatusPortFrom(const QString& setting);
+
+// The address a browser on this computer opens: "http://localhost/", with ":port" when the port
+// is not 80.
+QString StatusLocalAddress(quint16 port);
+
+// The notice when the server could not be started on the port, for the reason given.
+QString StatusServerFailureText(quint16 port, const QString& reason);
+// The notice when the StatusPort setting holds no port number.
+QString StatusPortSettingText(const QString& setting);
+
+// The Test button's instructions for the port in use.
+QString StatusTestText(quint16 port);

@@ -1,0 +1,130 @@
+// The Debian package made from the build: unpacked into a temporary root, it holds the program
+// and the bridge (as the program's hdl_dump) in their private folder, the command on PATH, the
+// icon and the menu entry, depends on the run-time libraries, and lintian finds no error in it.
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int exitCode = -1;
+    QString output;
+};
+
+Run Start(const QString& program, const QStringList& arguments,
+          const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment()) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    Run r;
+    if (!p.waitForFinished(250000)) {
+        p.kill();
+        p.waitForFinished();
+        return r;
+    }
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    r.output = QString::fromLocal8Bit(p.readAll());
+    return r;
+}
+
+} // namespace
+
+class TestPackage : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_deb;
+    QString root() const { return m_dir.path() + QStringLiteral("/root"); }
+
+private slots:
+    void initTestCase() {
+        if (QStandardPaths::findExecutable(QStringLiteral("dpkg-deb")).isEmpty())
+            QSKIP("dpkg-deb is not installed (scripts/deps.sh --test installs dpkg-dev)");
+        QVERIFY(m_dir.isValid());
+        const QString out = m_dir.path() + QStringLiteral("/out");
+        const Run cpack = Start(QStringLiteral(KESTOVA_CPACK),
+                                {"-G", "DEB", "-B", out, "--config",
+                                 QStringLiteral(KESTOVA_BUILD_DIR "/CPackConfig.cmake")});
+        QVERIFY2(cpack.exitCode == 0, qPrintable(cpack.output));
+        const QStringList debs = QDir(out).entryList({QStringLiteral("*.deb")}, QDir::Files);
+        QCOMPARE(debs.size(), 1);
+        m_deb = out + u'/' + debs.first();
+        const Run unpack = Start(QStringLiteral("dpkg-deb"), {"-x", m_deb, root()});
+        QVERIFY2(unpack.exitCode == 0, qPrintable(unpack.output));
+    }
+
+    void filesInTheirPlaces_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<bool>("executable");
+        QTest::newRow("program") << "usr/lib/kestova/kestova" << true;
+        QTest::newRow("the program's hdl_dump") << "usr/lib/kestova/hdl_dump" << true;
+        QTest::newRow("menu entry") << "usr/share/applications/kestova.desktop" << false;
+        QTest::newRow("icon") << "usr/share/icons/hicolor/scalable/apps/kestova.svg" << false;
+        QTest::newRow("copyright") << "usr/share/doc/kestova/copyright" << false;
+    }
+    void filesInTheirPlaces() {
+        QFETCH(QString, file);
+        QFETCH(bool, executable);
+        const QFileInfo info(root() + u'/' + file);
+        QVERIFY2(info.isFile() && !info.isSymLink(), qPrintable(file));
+        QCOMPARE(info.isExecutable(), executable);
+    }
+
+    void commandOnPathRunsTheProgram() {
+        const QFileInfo link(root() + QStringLiteral("/usr/bin/kestova"));
+        QVERIFY(link.isSymLink());
+        QCOMPARE(link.symLinkTarget(), root() + QStringLiteral("/usr/lib/kestova/kestova"));
+        // The menu entry starts that command.
+        QFile desktop(root() + QStringLiteral("/usr/share/applications/kestova.desktop"));
+        QVERIFY(desktop.open(QIODevice::ReadOnly));
+        const QString entry = QString::fromUtf8(desktop.readAll());
+        QVERIFY(entry.contains(QStringLiteral("\nExec=kestova\n")));
+        QVERIFY(entry.contains(QStringLiteral("\nIcon=kestova\n")));
+    }
+
+    void hdlDumpIsTheBridgeNotTheStandIn() {
+        QTemporaryDir empty;
+        QDir().mkpath(empty.path() + QStringLiteral("/sys/block"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("KESTOVA_SYSTEM_ROOT"), empty.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), empty.path());
+        env.insert(QStringLiteral("PATH"), empty.path());
+        env.remove(QStringLiteral("KESTOVA_REAL_HDL_DUMP"));
+        const QString tool = root() + QStringLiteral("/usr/lib/kestova/hdl_dump");
+        // The bridge answers the device query itself, with no disks here ...
+        const Run query = Start(tool, {"query"}, env);
+        QCOMPARE(query.exitCode, 0);
+        QVERIFY2(query.output.startsWith(QStringLiteral("Hard drives:\n\nOptical drives:\n")),
+                 qPrintable(query.output));
+        // ... and hands every other verb to a real tool, which is missing here.
+        const Run toc = Start(tool, {"hdl_toc", "127.0.0.2"}, env);
+        QVERIFY(toc.exitCode != 0);
+        QVERIFY2(toc.output.startsWith(QStringLiteral("hdl_dump: the real hdl_dump was not found")),
+                 qPrintable(toc.output));
+    }
+
+    void dependsOnTheRuntimeLibraries() {
+        const Run depends = Start(QStringLiteral("dpkg-deb"), {"-f", m_deb, "Depends"});
+        QCOMPARE(depends.exitCode, 0);
+        for (const char* package :
+             {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6multimedia6", "libsimpleini1"})
+            QVERIFY2(depends.output.contains(QLatin1String(package)), qPrintable(depends.output));
+    }
+
+    void lintianFindsNoError() {
+        const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+        if (lintian.isEmpty())
+            QSKIP("lintian is not installed (scripts/deps.sh --test installs it)");
+        const Run run = Start(lintian, {"--fail-on", "error", "--tag-display-limit", "0", m_deb});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QVERIFY2(!run.output.contains(QStringLiteral("E: ")), qPrintable(run.output));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"

@@ -1,0 +1,318 @@
+// Kestova on the real Linux hdl_dump through the bridge: a 2 GiB sparse disk image formatted by
+// the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
+// image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR.
+#include "interpret/ToolFailure.h"
+#include "jobs/JobQueue.h"
+#include "support/DeviceBench.h"
+
+#include <QComboBox>
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+QString RealToolDir() {
+    return qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+}
+
+QString RealTool() {
+    return RealToolDir() + QStringLiteral("/hdl_dump-0.9.2-files");
+}
+
+int Run(const QString& program, const QStringList& arguments, QString* output = nullptr) {
+    QProcess p;
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start(program, arguments);
+    if (!p.waitForFinished(240000)) {
+        p.kill();
+        p.waitForFinished();
+        return -1;
+    }
+    if (output)
+        *output = QString::fromLocal8Bit(p.readAll());
+    return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+}
+
+QByteArray Digest(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    hash.addData(&f);
+    return hash.result();
+}
+
+QStringList Row(const QTreeWidgetItem* item) {
+    QStringList texts;
+    for (int c = 0; c < 5; ++c)
+        texts << item->text(c);
+    return texts;
+}
+
+} // namespace
+
+class TestRealTool : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_disk;
+    std::unique_ptr<DeviceBench> bench;
+
+    QString path(const QString& name) const { return m_dir.path() + u'/' + name; }
+
+    // An image made with genisoimage: SYSTEM.CNF naming the startup file and a file of the size.
+    QString isoImage(const QString& name, const QString& startup, qint64 megabytes) {
+        const QString genisoimage = QStandardPaths::findExecutable(QStringLiteral("genisoimage"));
+        if (genisoimage.isEmpty())
+            return {};
+        const QString src = path(name + QStringLiteral(".src"));
+        QDir().mkpath(src);
+        QFile cnf(src + QStringLiteral("/SYSTEM.CNF"));
+        if (!cnf.open(QIODevice::WriteOnly))
+            return {};
+        cnf.write("BOOT2 = cdrom0:\\" + startup.toLatin1() +
+                  ";1\r\nVER = 1.00\r\nVMODE = NTSC\r\n");
+        cnf.close();
+        QFile data(src + QStringLiteral("/DATA.BIN"));
+        if (!data.open(QIODevice::WriteOnly))
+            return {};
+        QByteArray block(1048576, '\0');
+        for (qint64 i = 0; i < megabytes; ++i) {
+            block[int(i % block.size())] = char(i); // not all zero
+            data.write(block);
+        }
+        data.close();
+        const QString iso = path(name + QStringLiteral(".iso"));
+        if (Run(genisoimage,
+                {"-quiet", "-o", iso, "-V", name.toUpper(), "-sysid", "PLAYSTATION", src}) != 0)
+            return {};
+        return iso;
+    }
+
+    QString standInImage(const QString& name, const QString& startup, int megabytes) {
+        const QString iso = path(name + QStringLiteral(".iso"));
+        if (Run(QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump"),
+                {"sim_make_image", iso, "dvd", name.toUpper(), startup,
+                 QString::number(megabytes)}) != 0)
+            return {};
+        return iso;
+    }
+
+    // Runs a copying command as the queue runs a job, in row `row` of the queue.
+    QString runJob(int row, const QString& arguments,
+                   const std::function<void(const QString&)>& onChunk = {}) {
+        bench->state.CurrentJobNumber = row;
+        bench->state.blnRunningQueueJob = true;
+        QMetaObject::Connection c;
+        if (onChunk)
+            c = connect(&bench->runner, &cStdIO::GotData, this, onChunk);
+        const QString output = bench->tool.HDL_Command(arguments);
+        disconnect(c);
+        bench->state.blnRunningQueueJob = false;
+        return output;
+    }
+
+    int addJob(const QString& name) {
+        return bench->program->jobQueue().AddJob(QStringLiteral("Install"), QString(),
+                                                 QStringLiteral("hdd0:"), name, QString(),
+                                                 QStringLiteral("DVD"), QString());
+    }
+
+    QString result(int row) const { return bench->program->jobQueue().job(row).Result; }
+
+    void refresh() { bench->window.cmdAttach->click(); }
+
+    QStringList gameNames() const {
+        QStringList names;
+        for (int i = 0; i < bench->window.lstHD->topLevelItemCount(); ++i)
+            names << bench->window.lstHD->topLevelItem(i)->text(0);
+        return names;
+    }
+
+private slots:
+    void initTestCase() {
+        if (RealToolDir().isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: these tests need the real hdl_dump "
+                  "builds (the CI sets it when ../shared/tools/hdl_dump exists)");
+        QVERIFY(QFile::exists(RealTool()));
+        QVERIFY(m_dir.isValid());
+        qputenv("HOME", QFile::encodeName(path(QStringLiteral("home"))));
+        QDir().mkpath(path(QStringLiteral("home")));
+        m_disk = path(QStringLiteral("ps2 disk.img"));
+        QFile disk(m_disk);
+        QVERIFY(disk.open(QIODevice::WriteOnly));
+        QVERIFY(disk.resize(2LL << 30)); // sparse
+        disk.close();
+        QString out;
+        QCOMPARE(Run(RealToolDir() + QStringLiteral("/hdl_dump-0.9.0-files"),
+                     {"initialize", m_disk}, &out),
+                 0);
+        // A system without disks of its own, and the image in the user's list.
+        QDir().mkpath(path(QStringLiteral("root/sys/block")));
+        QDir().mkpath(path(QStringLiteral("config/kestova")));
+        QFile list(path(QStringLiteral("config/kestova/disk-images")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QFile::encodeName(m_disk) + '\n');
+        list.close();
+        qputenv("KESTOVA_SYSTEM_ROOT", QFile::encodeName(path(QStringLiteral("root"))));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
+        qputenv("KESTOVA_REAL_HDL_DUMP", QFile::encodeName(RealTool()));
+
+        bench = std::make_unique<DeviceBench>();
+        // The program's hdl_dump is the bridge, never the stand-in.
+        const QString tool = bench->sim.toolPath();
+        QVERIFY(QFile::remove(tool));
+        QVERIFY(QFile::copy(QStringLiteral(KESTOVA_BUILD_DIR "/bridge/hdl_dump"), tool));
+        // The program's own home for the tool is the fixture's; keep the tool's files there.
+        qputenv("HOME", QFile::encodeName(bench->sim.homePath()));
+    }
+
+    void cleanupTestCase() { bench.reset(); }
+
+    void queryListsTheImageFormatted() {
+        QString out;
+        QCOMPARE(Run(bench->sim.toolPath(), {"query"}, &out), 0);
+        QVERIFY2(out.startsWith(QStringLiteral(
+                     "Hard drives:\n\thdd0: 2048 MB, formatted Playstation 2 HDD\n")),
+                 qPrintable(out));
+    }
+
+    void localModeListsTheDisk() {
+        bench->window.optLocal->click();
+        QCOMPARE(bench->dialogs.messageTexts(), QStringList{});
+        QCOMPARE(bench->window.cmbHD->count(), 1);
+        QCOMPARE(bench->window.cmbHD->itemText(0), QStringLiteral("hdd0:  [2.0 GB]"));
+        refresh();
+        QCOMPARE(bench->dialogs.messageTexts(), QStringList{});
+        QCOMPARE(bench->window.lstHD->topLevelItemCount(), 0);
+        QCOMPARE(bench->window.lblDiskSpace->text(),
+                 QStringLiteral("2.00GB Total - 0.13GB Used - 1.88GB Available"));
+    }
+
+    void installBackUpRename_data() {
+        QTest::addColumn<QString>("maker");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("flags");
+        QTest::newRow("genisoimage") << "genisoimage"
+                                     << "Real Game"
+                                     << "+1+3";
+        QTest::newRow("stand-in's writer") << "stand-in"
+                                           << "Second Game"
+                                           << "";
+    }
+    void installBackUpRename() {
+        QFETCH(QString, maker);
+        QFETCH(QString, name);
+        QFETCH(QString, flags);
+        const QString startup = QStringLiteral("SLUS_200.62");
+        const QString stem = name.simplified().replace(u' ', u'_');
+        const QString iso =
+            maker == u"genisoimage" ? isoImage(stem, startup, 24) : standInImage(stem, startup, 24);
+        if (iso.isEmpty() && maker == u"genisoimage")
+            QSKIP("genisoimage is not installed (scripts/deps.sh --test installs it)");
+        QVERIFY(!iso.isEmpty());
+
+        const int row = addJob(name);
+        const QString install = QStringLiteral("inject_dvd hdd0: \"") + name + "\" \"" + iso +
+                                "\" " + startup + (flags.isEmpty() ? QString() : u' ' + flags);
+        runJob(row, install);
+        QCOMPARE(result(row), QStringLiteral("Complete"));
+
+        refresh();
+        const qsizetype index = gameNames().indexOf(name);
+        QVERIFY2(index >= 0, qPrintable(gameNames().join(u',')));
+        const double kb = double(QFileInfo(iso).size()) / 1024;
+        QCOMPARE(Row(bench->window.lstHD->topLevelItem(int(index))),
+                 (QStringList{name, startup, QString::number(kb / 1048576, 'f', 2) + "GB",
+                              QStringLiteral("DVD"),
+                              flags.isEmpty() ? QStringLiteral("0") : flags.mid(1)}));
+
+        const QString backup = path(stem + QStringLiteral(" backup.iso"));
+        const int backupRow = addJob(name);
+        runJob(backupRow, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
+        QCOMPARE(result(backupRow), QStringLiteral("Complete"));
+        QCOMPARE(Digest(backup), Digest(iso));
+
+        // Backing up onto the same file again is refused in the program's words.
+        const int again = addJob(name);
+        runJob(again, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
+        QCOMPARE(result(again), QStringLiteral("Error (File already exists)"));
+
+        const QString renamed = name + QStringLiteral(" Renamed");
+        const QString output = bench->tool.HDL_Execute(QStringLiteral("modify hdd0: \"") + name +
+                                                       "\" \"" + renamed + u'"');
+        QCOMPARE(ToolFailureText(output), QString());
+        refresh();
+        QVERIFY(gameNames().contains(renamed));
+        QVERIFY(!gameNames().contains(name));
+    }
+
+    void stopDuringALargeInstall() {
+        const QString iso =
+            standInImage(QStringLiteral("Large"), QStringLiteral("SLUS_999.99"), 300);
+        QVERIFY(!iso.isEmpty());
+        const QStringList before = gameNames();
+        const int row = addJob(QStringLiteral("Large Game"));
+        bool stopped = false;
+        runJob(row, QStringLiteral("inject_dvd hdd0: \"Large Game\" \"") + iso + "\" SLUS_999.99",
+               [&](const QString& chunk) {
+                   if (!stopped && chunk.contains(u'%')) {
+                       stopped = true;
+                       bench->runner.Interrupt();
+                   }
+               });
+        QVERIFY(stopped);
+        QCOMPARE(result(row), QStringLiteral("Aborted"));
+        refresh();
+        QCOMPARE(gameNames(), before);
+    }
+
+    void deleteAndFormatSayWhatTheToolCannotDo_data() {
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("delete") << "delete hdd0: \"Real Game Renamed\""
+                                << "cannot delete a game.";
+        QTest::newRow("format") << "initialize hdd0:"
+                                << "cannot format a disk.";
+    }
+    void deleteAndFormatSayWhatTheToolCannotDo() {
+        QFETCH(QString, arguments);
+        QFETCH(QString, line);
+        const QStringList before = gameNames();
+        const QString text = ToolFailureText(bench->tool.HDL_Execute(arguments));
+        QCOMPARE(text, QStringLiteral("hdl_dump: this hdl_dump (") + RealTool() + ") " + line);
+        refresh();
+        QCOMPARE(gameNames(), before);
+    }
+
+    void notAPs2DiskIsSaid() {
+        // A second, unformatted image: the settings drive list shows it, and reading it says so.
+        QFile raw(path(QStringLiteral("raw.img")));
+        QVERIFY(raw.open(QIODevice::WriteOnly));
+        QVERIFY(raw.resize(64 << 20));
+        raw.close();
+        QFile list(path(QStringLiteral("config/kestova/disk-images")));
+        QVERIFY(list.open(QIODevice::Append));
+        list.write(QFile::encodeName(raw.fileName()) + '\n');
+        list.close();
+        bench->dialogs.clear();
+        bench->state.blnReadingTOC = true;
+        const QString output = bench->tool.HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        bench->interpreter.ParseOutput(output);
+        QCOMPARE(bench->dialogs.messageTexts(),
+                 QStringList{QStringLiteral("This drive is not a PlayStation 2 HDD.")});
+    }
+};
+
+QTEST_MAIN(TestRealTool)
+#include "tst_realtool.moc"

@@ -1,0 +1,388 @@
+// The status page's texts, and its server on a free loopback port: what one client, several
+// clients and misbehaving clients get.
+#include "platform/Waits.h"
+#include "status_server/StatusPage.h"
+#include "status_server/StatusPageServer.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QtTest>
+#include <memory>
+
+namespace {
+
+StatusPageValues ExampleValues() {
+    StatusPageValues v;
+    v.task = QStringLiteral("Install Game");
+    v.currentPercent = QStringLiteral("45");
+    v.currentElapsed = QStringLiteral("00:10:00");
+    v.remaining = QStringLiteral("Time remaining: n/a");
+    v.speed = SpeedFromCaption(QStringLiteral("Speed: 5.20 MB/sec"));
+    v.overallPercent = QStringLiteral("20");
+    v.jobNumber = 1;
+    v.jobCount = 5;
+    v.overallElapsed = QStringLiteral("00:12:30");
+    return v;
+}
+
+// The page of the example values, as a browser receives it.
+const QByteArray kExampleBody =
+    "<html>\r\n\r\n<body bgcolor=black>\r\n\r\n\r\n\r\n\r\n"
+    "<TABLE BORDER=2 CELLPADDING=4 BGCOLOR=gray BORDERCOLORDARK=black BORDERCOLORLIGHT=white>"
+    "\r\n\r\n"
+    "<TR> <TH COLSPAN=2 BGCOLOR=\"#3232FF\">Current Task</TH> </TR>\r\n\r\n"
+    "<TR> <TD>Current Task</TD>      <TD>Install Game</TD> </TR>\r\n\r\n"
+    "<TR> <TD>Percent Complete</TD>  <TD>45%</TD> </TR>\r\n\r\n"
+    "<TR> <TD>Elapsed Time</TD>      <TD>00:10:00</TD> </TR>\r\n\r\n"
+    "<TR> <TD>Time Remaining</TD>    <TD>Time remaining: n/a</TD> </TR>\r\n\r\n"
+    "<TR> <TD>Transfer Speed</TD>    <TD>5.20 MB/sec</TD> </TR>\r\n\r\n"
+    "<TR> <TH COLSPAN=2 BGCOLOR=\"#3232FF\">Overall</TH> </TR>\r\n\r\n"
+    "<TR> <TD>Percent Complete</TD>  <TD>20%</TD> </TR>\r\n\r\n"
+    "<TR> <TD>Job Status</TD>        <TD>Job 1 of 5</TD> </TR>\r\n\r\n"
+    "<TR> <TD>Elapsed Time</TD>      <TD>00:12:30</TD> </TR>\r\n\r\n"
+    "</TABLE>\r\n\r\n\r\n"
+    "</body>\r\n\r\n"
+    "</html>\r\n";
+
+QByteArray HeaderOf(const QByteArray& response) {
+    return response.left(response.indexOf("\r\n\r\n") + 4);
+}
+QByteArray BodyOf(const QByteArray& response) {
+    return response.mid(response.indexOf("\r\n\r\n") + 4);
+}
+int ContentLength(const QByteArray& response) {
+    const QByteArray header = HeaderOf(response);
+    const qsizetype at = header.indexOf("Content-Length: ");
+    return at < 0 ? -1 : header.mid(at + 16, header.indexOf('\r', at) - at - 16).toInt();
+}
+
+// A free port on the loopback address.
+quint16 FreePort() {
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, 0) ? probe.serverPort() : 0;
+}
+
+// A client of the loopback server. Waits run the event loop, so the server in this thread
+// answers meanwhile.
+struct Client {
+    explicit Client(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
+        QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
+    }
+    bool connected() {
+        return WaitUntil([this] { return socket.state() == QAbstractSocket::ConnectedState; },
+                         5000);
+    }
+    void send(const QByteArray& data) {
+        socket.write(data);
+        socket.flush();
+    }
+    bool waitClosed(int ms = 5000) {
+        return WaitUntil([this] { return closed; }, ms);
+    }
+    QTcpSocket socket;
+    QByteArray received;
+    bool closed = false;
+};
+
+} // namespace
+
+class TestStatusPage : public QObject {
+    Q_OBJECT
+private slots:
+    void exampleValuesGiveThePageByteForByte() {
+        const QByteArray response = BuildStatusPage(ExampleValues());
+        QCOMPARE(HeaderOf(response),
+                 QByteArray("HTTP/1.0 200 OK\r\n"
+                            "Date: Fri, 31 Dec 1999 23:59:59 GMT\r\n"
+                            "Content-Type: text/html\r\n"
+                            "Content-Length: " +
+                            QByteArray::number(kExampleBody.size()) + "\r\n\r\n"));
+        QCOMPARE(BodyOf(response), kExampleBody);
+    }
+
+    void insertedValuesAreEscaped_data() {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("markup") << QStringLiteral("<script>alert(1)</script>")
+                                << QByteArray("&lt;script&gt;alert(1)&lt;/script&gt;");
+        QTest::newRow("ampersand and quotes")
+            << QStringLiteral("Tom & Jerry \"War\" 'Zone'")
+            << QByteArray("Tom &amp; Jerry &quot;War&quot; &#39;Zone&#39;");
+        QTest::newRow("accented") << QStringLiteral("Pok\u00e9mon") << QByteArray("Pok&#233;mon");
+        QTest::newRow("beyond the basic plane")
+            << QString::fromUtf8("Game \xF0\x9F\x8E\xAE") << QByteArray("Game &#127918;");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+    void insertedValuesAreEscaped() {
+        QFETCH(QString, task);
+        QFETCH(QByteArray, cell);
+        StatusPageValues v = ExampleValues();
+        v.task = task;
+        v.speed = task;
+        const QByteArray response = BuildStatusPage(v);
+        QVERIFY(response.contains("<TD>Current Task</TD>      <TD>" + cell + "</TD>"));
+        QVERIFY(response.contains("<TD>Transfer Speed</TD>    <TD>" + cell + "</TD>"));
+        QCOMPARE(ContentLength(response), BodyOf(response).size());
+        for (const char c : response)
+            QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the page is pure ASCII");
+    }
+
+    void speedIsTakenAfterTheColon_data() {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("speed");
+        QTest::newRow("tool speed") << "Speed: 5.20 MB/sec"
+                                    << "5.20 MB/sec";
+        QTest::newRow("not known") << "Speed: n/a"
+                                   << "n/a";
+        QTest::newRow("first colon counts") << "Speed: 1:2"
+                                            << "1:2";
+        QTest::newRow("no colon") << "Speed"
+                                  << "peed";
+        QTest::newRow("empty") << ""
+                               << "";
+    }
+    void speedIsTakenAfterTheColon() {
+        QFETCH(QString, caption);
+        QFETCH(QString, speed);
+        QCOMPARE(SpeedFromCaption(caption), speed);
+    }
+
+    void jsonAnswersTheSameValuesInUtf8() {
+        StatusPageValues v = ExampleValues();
+        v.task = QStringLiteral("Install \"Pok\u00e9mon\"");
+        v.jobs = {{QStringLiteral("Active"), QStringLiteral("Install Game"),
+                   QStringLiteral("/isos/a.iso"), QStringLiteral("hdd1:"),
+                   QStringLiteral("Pok\u00e9mon")},
+                  {QStringLiteral("Error (file not found)"), QStringLiteral("Delete Game"),
+                   QStringLiteral("hdd1:"), QString(), QStringLiteral("<b>")}};
+        const QByteArray response = BuildStatusJson(v);
+        QVERIFY(HeaderOf(response).contains("\r\nContent-Type: application/json\r\n"));
+        const QByteArray body = BodyOf(response);
+        QCOMPARE(ContentLength(response), body.size());
+        QVERIFY(body.size() > QString::fromUtf8(body).size()); // counted in bytes, not characters
+        QJsonParseError error{};
+        const QJsonObject o = QJsonDocument::fromJson(body, &error).object();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(o[QStringLiteral("task")].toString(), v.task);
+        QCOMPARE(o[QStringLiteral("currentPercent")].toString(), QStringLiteral("45"));
+        QCOMPARE(o[QStringLiteral("speed")].toString(), QStringLiteral("5.20 MB/sec"));
+        QCOMPARE(o[QStringLiteral("remaining")].toString(), QStringLiteral("Time remaining: n/a"));
+        QCOMPARE(o[QStringLiteral("jobNumber")].toInt(), 1);
+        QCOMPARE(o[QStringLiteral("jobCount")].toInt(), 5);
+        const QJsonArray jobs = o[QStringLiteral("jobs")].toArray();
+        QCOMPARE(jobs.size(), 2);
+        QCOMPARE(jobs[1].toObject()[QStringLiteral("result")].toString(),
+                 QStringLiteral("Error (file not found)"));
+        QCOMPARE(jobs[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("<b>"));
+    }
+
+    void emptyQueueGivesZeroJobs() {
+        const QByteArray page = BuildStatusPage(StatusPageValues{});
+        QVERIFY(page.contains("<TD>Job 0 of 0</TD>"));
+        QVERIFY(page.contains("<TD>Percent Complete</TD>  <TD>%</TD>"));
+        QCOMPARE(ContentLength(page), BodyOf(page).size());
+        const QJsonObject o =
+            QJsonDocument::fromJson(BodyOf(BuildStatusJson(StatusPageValues{}))).object();
+        QVERIFY(o[QStringLiteral("jobs")].isArray());
+        QCOMPARE(o[QStringLiteral("jobs")].toArray().size(), 0);
+    }
+
+    void requestsAreClassified_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<int>("request");
+        const int incomplete = int(StatusRequest::Incomplete), page = int(StatusRequest::Page),
+                  json = int(StatusRequest::Json);
+        QTest::newRow("browser") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << page;
+        QTest::newRow("any other target") << QByteArray("GET /favicon.ico HTTP/1.1\r\n") << page;
+        QTest::newRow("json") << QByteArray("GET /status.json HTTP/1.1\r\n") << json;
+        QTest::newRow("json with a query") << QByteArray("GET /status.json?t=1 HTTP/1.0\n") << json;
+        QTest::newRow("json as a prefix only")
+            << QByteArray("GET /status.jsonx HTTP/1.0\r\n") << page;
+        QTest::newRow("bare line") << QByteArray("GET\r\n") << page;
+        QTest::newRow("line not ended yet") << QByteArray("GET /status.json HTT") << incomplete;
+        QTest::newRow("method only so far") << QByteArray("GET") << incomplete;
+        QTest::newRow("lower case") << QByteArray("get / HTTP/1.0\r\n\r\n") << incomplete;
+        QTest::newRow("other method") << QByteArray("POST / HTTP/1.0\r\n\r\n") << incomplete;
+        QTest::newRow("anywhere in the text") << QByteArray("xxGETyy\r\n") << page;
+    }
+    void requestsAreClassified() {
+        QFETCH(QByteArray, received);
+        QFETCH(int, request);
+        QCOMPARE(int(ClassifyStatusRequest(received)), request);
+    }
+
+    void portSetting_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<int>("port"); // -1: no port number
+        QTest::newRow("missing") << "" << 80;
+        QTest::newRow("blank") << "  " << 80;
+        QTest::newRow("number") << "8080" << 8080;
+        QTest::newRow("blanks around") << " 8081 " << 8081;
+        QTest::newRow("highest") << "65535" << 65535;
+        QTest::newRow("too high") << "65536" << -1;
+        QTest::newRow("zero") << "0" << -1;
+        QTest::newRow("negative") << "-1" << -1;
+        QTest::newRow("plus sign") << "+80" << -1;
+        QTest::newRow("words") << "eighty" << -1;
+        QTest::newRow("trailing text") << "80x" << -1;
+    }
+    void portSetting() {
+        QFETCH(QString, setting);
+        QFETCH(int, port);
+        const std::optional<quint16> parsed = StatusPortFrom(setting);
+        QCOMPARE(parsed ? int(*parsed) : -1, port);
+    }
+
+    void testTextNamesThePortInUse() {
+        QVERIFY(StatusTestText(80).contains(QStringLiteral("\"http://localhost/\"")));
+        QVERIFY(StatusTestText(80).endsWith(QStringLiteral("allow the port 80 connection.")));
+        const QString other = StatusTestText(8080);
+        QVERIFY(other.startsWith(
+            QStringLiteral("Leave this messagebox open during the test process.\r\n\r\n1. ")));
+        QVERIFY(other.contains(QStringLiteral("\"http://localhost:8080/\"")));
+        QVERIFY(other.contains(QStringLiteral("\r\n2. Click OK to close this box.\r\n\r\n")));
+        QVERIFY(other.endsWith(QStringLiteral("allow the port 8080 connection.")));
+    }
+
+    // The server.
+
+    void init() {
+        port = FreePort();
+        QVERIFY(port != 0);
+        server = std::make_unique<StatusPageServer>([] { return ExampleValues(); });
+        QVERIFY2(server->listen(QHostAddress::LocalHost, port), qPrintable(server->errorText()));
+    }
+    void cleanup() { server.reset(); }
+
+    void oneClientGetsOneResponseAndTheConnectionCloses() {
+        Client client(port);
+        QVERIFY(client.connected());
+        client.send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(client.waitClosed());
+        QCOMPARE(client.received, BuildStatusPage(ExampleValues()));
+        QCOMPARE(server->answered(), 1);
+        QVERIFY(WaitUntil([this] { return server->openConnections() == 0; }, 5000));
+    }
+
+    void jsonIsServedBesideThePage() {
+        Client client(port);
+        QVERIFY(client.connected());
+        client.send("GET /status.json HTTP/1.1\r\nHost: localhost\r\n\r\n");
+        QVERIFY(client.waitClosed());
+        QCOMPARE(client.received, BuildStatusJson(ExampleValues()));
+    }
+
+    void clientsAtOnceAreAllAnswered() {
+        // Every client connects before any sends, so all are open together.
+        std::vector<std::unique_ptr<Client>> clients;
+        for (int i = 0; i < 5; ++i) {
+            clients.push_back(std::make_unique<Client>(port));
+            QVERIFY(clients.back()->connected());
+        }
+        QVERIFY(WaitUntil([this] { return server->openConnections() == 5; }, 5000));
+        for (auto it = clients.rbegin(); it != clients.rend(); ++it)
+            (*it)->send("GET / HTTP/1.0\r\n\r\n");
+        for (auto& client : clients) {
+            QVERIFY(client->waitClosed());
+            QCOMPARE(client->received, BuildStatusPage(ExampleValues()));
+        }
+        QCOMPARE(server->answered(), 5);
+    }
+
+    void splitRequestIsAnsweredOnce_data() {
+        QTest::addColumn<QByteArray>("first");
+        QTest::addColumn<QByteArray>("second");
+        QTest::newRow("request line first")
+            << QByteArray("GET / HTTP/1.1\r\n") << QByteArray("Host: x\r\nGET: y\r\n\r\n");
+        QTest::newRow("split inside the method")
+            << QByteArray("GE") << QByteArray("T / HTTP/1.0\r\n\r\n");
+    }
+    void splitRequestIsAnsweredOnce() {
+        QFETCH(QByteArray, first);
+        QFETCH(QByteArray, second);
+        Client client(port);
+        QVERIFY(client.connected());
+        client.send(first);
+        PauseMilliseconds(50);
+        client.send(second);
+        QVERIFY(client.waitClosed());
+        QCOMPARE(client.received, BuildStatusPage(ExampleValues()));
+        QCOMPARE(server->answered(), 1);
+    }
+
+    void misbehavingClientsAreDroppedAndServingGoesOn_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::newRow("no GET") << QByteArray("POST / HTTP/1.0\r\nHost: x\r\n\r\n");
+        QTest::newRow("oversized") << QByteArray(20000, 'A');
+        QTest::newRow("oversized line holding GET") << "GET /" + QByteArray(20000, 'a');
+        QTest::newRow("silent") << QByteArray();
+        QTest::newRow("never ends its line") << QByteArray("GET /");
+    }
+    void misbehavingClientsAreDroppedAndServingGoesOn() {
+        QFETCH(QByteArray, request);
+        StatusPageServer::Limits limits;
+        limits.requestTimeoutMs = 300;
+        server->setLimits(limits);
+        Client bad(port);
+        QVERIFY(bad.connected());
+        if (!request.isEmpty())
+            bad.send(request);
+        QVERIFY(bad.waitClosed());
+        QVERIFY(bad.received.isEmpty());
+        QCOMPARE(server->answered(), 0);
+
+        Client good(port);
+        QVERIFY(good.connected());
+        good.send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(good.waitClosed());
+        QCOMPARE(good.received, BuildStatusPage(ExampleValues()));
+        QVERIFY(WaitUntil([this] { return server->openConnections() == 0; }, 5000));
+    }
+
+    void connectionsBeyondTheLimitWaitTheirTurn() {
+        StatusPageServer::Limits limits;
+        limits.maxConnections = 2;
+        limits.requestTimeoutMs = 300;
+        server->setLimits(limits);
+        Client silent1(port), silent2(port), waiting(port);
+        QVERIFY(silent1.connected() && silent2.connected() && waiting.connected());
+        waiting.send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(waiting.waitClosed());
+        QCOMPARE(waiting.received, BuildStatusPage(ExampleValues()));
+        QVERIFY(silent1.waitClosed() && silent2.waitClosed());
+        QVERIFY(silent1.received.isEmpty());
+    }
+
+    void takenPortIsReportedWithItsReason() {
+        QTcpServer other;
+        const quint16 taken = FreePort();
+        QVERIFY(other.listen(QHostAddress::LocalHost, taken));
+        StatusPageServer second([] { return ExampleValues(); });
+        QVERIFY(!second.listen(QHostAddress::LocalHost, taken));
+        QVERIFY(!second.isListening());
+        QCOMPARE(second.errorText(),
+                 QStringLiteral("the port is already in use by another program"));
+    }
+
+    void closingEndsOpenConnections() {
+        Client client(port);
+        QVERIFY(client.connected());
+        QVERIFY(WaitUntil([this] { return server->openConnections() == 1; }, 5000));
+        server->close();
+        QVERIFY(!server->isListening());
+        QCOMPARE(server->openConnections(), 0);
+        QVERIFY(client.waitClosed());
+    }
+
+private:
+    quint16 port = 0;
+    std::unique_ptr<StatusPageServer> server;
+};
+
+QTEST_GUILESS_MAIN(TestStatusPage)
+#include "tst_statuspage.moc"
