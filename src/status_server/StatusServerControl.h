@@ -10,10 +10,3 @@ public:
     virtual void StartStatusServer() = 0;
     virtual void StopStatusServer() = 0;
 };
-
-// Stands in until the server is wired in: does nothing.
-class NoStatusServer final : public StatusServerControl {
-public:
-    void StartStatusServer() override {}
-    void StopStatusServer() override {}
-};

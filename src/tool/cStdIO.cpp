@@ -49,8 +49,18 @@ qint64 cStdIO::RunningProcessId() const {
 
 void cStdIO::Interrupt() {
     const qint64 pid = RunningProcessId();
-    if (pid > 0)
-        ::kill(static_cast<pid_t>(pid), SIGINT);
+    if (pid <= 0)
+        return;
+    m_interrupted = true;
+    ::kill(static_cast<pid_t>(pid), SIGINT);
+}
+
+void cStdIO::Kill() {
+    const qint64 pid = RunningProcessId();
+    if (pid <= 0)
+        return;
+    m_interrupted = true;
+    ::kill(static_cast<pid_t>(pid), SIGKILL);
 }
 
 QString cStdIO::ExecuteCommand(const QString& commandLine) {
@@ -59,6 +69,8 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
         return QString();
     }
     m_ready = false;
+    m_interrupted = false;
+    ++m_runNumber;
     if (!commandLine.isEmpty())
         m_commandLine = commandLine;
     if (m_commandLine.isEmpty()) {
@@ -88,17 +100,19 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
         process.setProgram(program);
         process.setArguments(arguments);
         process.start(QIODevice::ReadWrite);
+        // From here on a stop request reaches the program, also while it is still starting.
+        m_process = &process;
         // A program that starts and ends within one batch of events is never seen running.
         WaitUntil([&] { return failedToStart || finished || process.state() == QProcess::Running; },
                   -1);
     }
     if (failedToStart) {
+        m_process = nullptr;
         m_ready = true;
         raise(CreateProcessFailed);
         return QString();
     }
 
-    m_process = &process;
     m_output.clear();
     QStringDecoder decode(QStringDecoder::System);
 

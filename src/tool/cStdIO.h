@@ -45,6 +45,16 @@ public:
     // Asks the running program to stop as CTRL+C would (SIGINT). Its further output is still
     // read until it ends. Nothing happens when no command runs.
     void Interrupt();
+    // Ends the running program at once (SIGKILL), for a program that does not stop when
+    // interrupted. Nothing happens when no command runs.
+    void Kill();
+
+    // Whether the command running now (or the last one, once it has ended) was interrupted or
+    // ended by Interrupt or Kill. A command that was stopped must not be run again.
+    bool LastRunInterrupted() const { return m_interrupted; }
+
+    // Counts the commands started so far; tells one run from the next.
+    quint64 RunNumber() const { return m_runNumber; }
 
     // The process id of the running program, 0 when none runs.
     qint64 RunningProcessId() const;
@@ -63,5 +73,7 @@ private:
     QString m_commandLine;
     QString m_output;
     bool m_ready = true;
+    bool m_interrupted = false;
+    quint64 m_runNumber = 0;
     QProcess* m_process = nullptr; // the running program, owned by ExecuteCommand's frame
 };

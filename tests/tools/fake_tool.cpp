@@ -12,6 +12,8 @@
 //   sleep:MS       sleep
 //   args           write every argument as [argument] and a line feed
 //   sigint:TEXT    from now on, SIGINT writes TEXT and ends the program with status 130
+//   nosigint       from now on, SIGINT is ignored (a tool that does not stop when asked)
+//   file:PATH      write a small file at PATH (a tool that leaves part of an image behind)
 //   stdin          write "stdin open" or "stdin closed" (whether standard input is at its end)
 //   exit:N         end with status N
 //   stamp:N:MS     write N lines "T<monotonic clock in ns>", MS milliseconds apart
@@ -129,6 +131,10 @@ void run(const std::string& instruction, int argc, char** argv) {
     } else if (verb == "sigint") {
         g_sigintText = unescape(value);
         std::signal(SIGINT, onSigint);
+    } else if (verb == "file") {
+        std::ofstream(value, std::ios::binary) << "partial image";
+    } else if (verb == "nosigint") {
+        std::signal(SIGINT, SIG_IGN);
     } else if (verb == "stdin") {
         pollfd fd{STDIN_FILENO, POLLIN, 0};
         const int ready = ::poll(&fd, 1, 100);

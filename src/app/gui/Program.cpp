@@ -23,6 +23,8 @@
 #include "jobs/QueueFile.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/QueuePersistence.h"
+#include "jobs/gui/QueueRunner.h"
+#include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/InstallJobCreator.h"
@@ -37,6 +39,7 @@
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
 #include "tool/gui/ToolDispatch.h"
+#include "tool/gui/ToolInterrupt.h"
 
 #include <QAction>
 #include <QApplication>
@@ -66,6 +69,7 @@ Program::Program(Dialogs& dialogs, Desktop& desktop, Tray& tray, Pinger& pinger,
         std::make_unique<ActivityView>(m_frmMain.get(), m_frmMain->fmOutput, m_frmMain->chkOutput,
                                        m_frmMain->txtCommand, m_frmMain->txtOutput, m_settings);
     m_dispatch = std::make_unique<ToolDispatch>(*m_StdIO, m_state, m_dialogs, *m_activityView);
+    m_interrupt = std::make_unique<ToolInterrupt>(*m_StdIO, m_dialogs);
 }
 
 Program::~Program() = default;
@@ -110,6 +114,7 @@ void Program::Start() {
         m_settings.writeDefaults();
     loadMainWindow();
     loadSettingsWindow();
+    loadJobRunners();
     addTrayIcon();
     // txtOutput is read-only and shows no caret: nothing to hide here.
     setCompactLayout();
@@ -201,6 +206,26 @@ void Program::loadSettingsWindow() {
     m_settingsHost->window();
 }
 
+void Program::loadJobRunners() {
+    frmMain& main = *m_frmMain;
+    m_statusHandler =
+        std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, *m_trayIcon, *m_interrupt);
+    m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
+    m_queueRunner = std::make_unique<QueueRunner>(JobRunServices{
+        main, m_state, m_jobQueue, *m_jobQueueHandler, *m_StdIO, *m_dispatch, *m_statusHandler,
+        *m_guiLock, *m_trayWindows, *m_trayIcon, *m_sounds, *m_target, m_pinger, m_desktop,
+        m_dialogs, m_settings, *m_settingsHost, m_statusServer.get()});
+    connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
+
+    // An exit asked for while a run or a command was under way goes on once it has ended.
+    const auto resumeExit = [this] {
+        if (m_exitRequested)
+            QMetaObject::invokeMethod(this, &Program::ExitProgram, Qt::QueuedConnection);
+    };
+    connect(m_StdIO.get(), &cStdIO::Complete, this, resumeExit);
+    connect(m_queueRunner.get(), &QueueRunner::finished, this, resumeExit);
+}
+
 void Program::addTrayIcon() {
     m_trayIcon->AddTrayIcon();
 }
@@ -263,20 +288,25 @@ void Program::setColumnWidths() {
                                                   JobQueue::ColumnWidthsTwips.end()));
 }
 
+bool Program::busyForExit() const {
+    return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning());
+}
+
 void Program::ExitProgram() {
     if (m_exiting)
         return;
-    if (!m_StdIO->Ready()) {
-        // This handler runs nested inside a running tool command, whose frame lies below it:
-        // the command can only end after we return. Stop the tool and come back once it has
-        // ended, so that the exit (and its power-off) runs with the runner free.
-        if (!m_exitWaitsForTool) {
-            m_exitWaitsForTool = true;
-            connect(
-                m_StdIO.get(), &cStdIO::Complete, this, &Program::ExitProgram,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-        }
-        m_StdIO->Interrupt();
+    if (busyForExit()) {
+        // This handler runs nested inside a running tool command or job run, whose frames lie
+        // below it: they can only end after we return. No further command starts, the run is
+        // stopped as Stop stops it, the tool is asked to stop, and the exit goes on once all
+        // of it has ended, so that it (and its power-off) runs with the runner free and
+        // nothing runs after it. A second request while the tool ignores the first is the
+        // tool interrupt's to answer.
+        m_exitRequested = true;
+        m_dispatch->RefuseCommands();
+        if (m_queueRunner && m_queueRunner->isRunning())
+            m_state.blnAbortRequested = true;
+        m_interrupt->InterruptTool();
         return;
     }
     m_exiting = true;

@@ -10,29 +10,32 @@
 class AboutHandler;
 class ActivityView;
 class CompatMenu;
+class cStdIO;
 class Desktop;
 class Dialogs;
 class DriveTools;
+class frmMain;
+class frmStatus;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
 class MainViews;
-class QueuePersistence;
 class OutputInterpreter;
 class Pinger;
+class QueuePersistence;
+class QueueRunner;
 class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
 class SourceSelection;
 class StatusServer;
+class StatusWindowHandler;
 class TargetSelection;
 class ToolDispatch;
+class ToolInterrupt;
 class Tray;
 class TrayIconHandler;
 class TrayWindows;
-class cStdIO;
-class frmMain;
-class frmStatus;
 struct InterpreterTargets;
 
 // The controls of the main window that the output interpreter writes to.
@@ -84,6 +87,10 @@ public:
     AboutHandler& about() { return *m_about; }
     StatusServer& statusServer() { return *m_statusServer; }
     DriveTools& driveTools() { return *m_driveTools; }
+    JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
+    ToolInterrupt& toolInterrupt() { return *m_interrupt; }
+    StatusWindowHandler& statusHandler() { return *m_statusHandler; }
+    QueueRunner& queueRunner() { return *m_queueRunner; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -103,11 +110,14 @@ private:
     void applyConsoleAddress();
     void drawDiskSpaceEmpty();
     void setColumnWidths();
+    void loadJobRunners();
 
     // Exit steps, in their order.
     void powerOffConsoleAtExit();
     void removeTrayIcon();
     void closeWindows();
+    // A run or a tool command is under way: the exit waits until it has ended.
+    bool busyForExit() const;
 
     Dialogs& m_dialogs;
     Desktop& m_desktop;
@@ -139,6 +149,9 @@ private:
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;
     std::unique_ptr<DriveTools> m_driveTools;
+    std::unique_ptr<ToolInterrupt> m_interrupt;
+    std::unique_ptr<StatusWindowHandler> m_statusHandler;
+    std::unique_ptr<QueueRunner> m_queueRunner;
     bool m_exiting = false;
-    bool m_exitWaitsForTool = false;
+    bool m_exitRequested = false;
 };

@@ -42,11 +42,16 @@ QString ToolDispatch::HDL_Command(const QString& arguments) {
     QString result;
     // blnGotData is shared by every caller, so a run of our own that printed something counts
     // as answered even if a nested call has cleared the flag meanwhile.
-    const auto answered = [&] { return m_state.blnGotData || !result.isEmpty(); };
+    const auto answered = [&] { return m_state.blnGotData || !result.isEmpty() || m_refused; };
     for (int attempt = 1;; ++attempt) {
+        if (m_refused)
+            return result;
         if (m_StdIO.Ready()) {
             m_view.showCommand(arguments);
             result = m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+            // A stopped command stays stopped, whether or not it said anything.
+            if (m_StdIO.LastRunInterrupted())
+                return result;
         }
         if (attempt == Attempts) {
             // The last run's output is the answer when there is one; only a tool that stayed
@@ -62,6 +67,8 @@ QString ToolDispatch::HDL_Command(const QString& arguments) {
 }
 
 QString ToolDispatch::HDL_Execute(const QString& arguments) {
+    if (m_refused)
+        return {};
     if (!m_StdIO.Ready()) {
         m_dialogs.message(UnexpectedErrorText(), MessageIcon::Critical);
         return {};

@@ -33,15 +33,21 @@ public:
 
     // Runs "tool arguments" and returns its whole output. A run that printed nothing is
     // repeated after a 2-second wait, up to four runs; after the fourth the unknown-error
-    // message is shown and the result is the single character of code 0. While another command
-    // runs nothing is started, and the call ends as soon as that command prints something,
-    // with an empty result.
+    // message is shown and the result is the single character of code 0. A run that was
+    // stopped (Stop, Exit) is never repeated: its output, perhaps empty, is the result. While
+    // another command runs nothing is started, and the call ends as soon as that command
+    // prints something, with an empty result.
     QString HDL_Command(const QString& arguments);
 
     // Runs "tool arguments" once, without retrying when it prints nothing; "Unexpected error."
     // when another command runs (nothing is run then, and the result is empty). The output is
     // handed back for callers that report a failure the tool printed (see ToolFailureText).
     QString HDL_Execute(const QString& arguments);
+
+    // From now on no command starts: both calls return empty text at once, without a message
+    // (the program is exiting). A retry wait under way ends too.
+    void RefuseCommands() { m_refused = true; }
+    bool refusesCommands() const { return m_refused; }
 
     // Whether the tool lies in the program's folder, and the message callers show when not.
     bool ToolPresent() const;
@@ -61,4 +67,5 @@ private:
     ActivityView& m_view;
     ParseOutputHook m_parseOutput;
     UpdateElapsedLabelsHook m_updateElapsedLabels;
+    bool m_refused = false;
 };

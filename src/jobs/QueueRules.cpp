@@ -1,0 +1,127 @@
+#include "jobs/QueueRules.h"
+
+#include "interpret/ToolFailure.h"
+#include "jobs/JobQueue.h"
+
+namespace QueueCommand {
+
+QStringList SplitCommandLine(const QString& line) {
+    QStringList tokens{QString()};
+    const auto store = [&tokens](const QString& token) {
+        if (tokens.first().isEmpty())
+            tokens.first() = token;
+        else
+            tokens << token;
+    };
+    bool inside = false;
+    QString token;
+    const qsizetype length = line.size();
+    for (qsizetype i = 0; i < length; ++i) {
+        const QChar c = line.at(i);
+        const bool last = i == length - 1;
+        if (c == u'"' && !inside) {
+            inside = true;
+            token.clear();
+        } else if (c == u'"' && inside) {
+            store(token);
+            token.clear();
+            inside = false;
+            ++i; // the separator after the closing quote
+        } else if ((c == u' ' && !inside) || last) {
+            if (last)
+                token += c;
+            store(token);
+            token.clear();
+        } else {
+            token += c;
+        }
+    }
+    return tokens;
+}
+
+} // namespace QueueCommand
+
+namespace {
+
+QString FileNameOf(const QString& path) {
+    const qsizetype cut = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
+    return cut < 0 ? path : path.mid(cut + 1);
+}
+
+} // namespace
+
+QString JobDescription(const QString& commandLine) {
+    const QStringList t = QueueCommand::SplitCommandLine(commandLine);
+    if (t.size() < 3)
+        return commandLine;
+    const QString& verb = t.at(0);
+    if (verb == u"inject_dvd" || verb == u"inject_cd")
+        return QStringLiteral("Installing [") + t.at(2) + QStringLiteral("] onto Device [") +
+               t.at(1) + u']';
+    if (verb == u"dump")
+        return QStringLiteral("Creating ISO File [") + FileNameOf(t.at(2)) + u']';
+    if (verb == u"extract")
+        return QStringLiteral("Backing-up Game [") + t.at(2) + QStringLiteral("] to PC");
+    if (verb == u"delete")
+        return QStringLiteral("Deleting Game [") + t.at(2) + QStringLiteral("] from Device [") +
+               t.at(1) + u']';
+    return commandLine;
+}
+
+bool IsProgressJob(const QString& jobCommand) {
+    return jobCommand.startsWith(u"inject_") || jobCommand.startsWith(u"extract ") ||
+           jobCommand.startsWith(u"dump ");
+}
+
+bool IsDeleteJob(const QString& jobCommand) {
+    return jobCommand.startsWith(u"delete");
+}
+
+QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry) {
+    return lanMode ? address : diskEntry.left(5);
+}
+
+bool DeviceHasQueuedJob(const JobQueue& queue, const QString& deviceName) {
+    for (int row = 1; row <= queue.jobCount(); ++row) {
+        const JobRecord job = queue.job(row);
+        if (job.Destination == deviceName || (job.Task == u"Delete" && job.Source == deviceName))
+            return true;
+    }
+    return false;
+}
+
+bool SoundChosen(const QString& sound) {
+    return !sound.isEmpty() && sound != QLatin1String("[none selected]");
+}
+
+bool PlaysTaskSound(const QString& taskSound, const QString& tasksSound, int jobNumber,
+                    int jobCount) {
+    if (!SoundChosen(taskSound))
+        return false;
+    return jobNumber < jobCount || !SoundChosen(tasksSound);
+}
+
+QString CurrentJobText(int jobNumber, int jobCount) {
+    return QStringLiteral("Currently on Job ") + QString::number(jobNumber) +
+           QStringLiteral(" of ") + QString::number(jobCount);
+}
+
+QString PartialFileRemovedResult(const QString& result) {
+    if (result.endsWith(u')'))
+        return result.chopped(1) + QStringLiteral("; partial file removed)");
+    return result + QStringLiteral(" (partial file removed)");
+}
+
+QString OutputFileNotReplacedResult() {
+    return JobErrorPrefix + QStringLiteral("Existing file could not be replaced)");
+}
+
+bool IsFailedResult(const QString& result) {
+    return result.startsWith(JobAborted) || result.startsWith(JobErrorPrefix) ||
+           result.startsWith(QLatin1String("SPTI Error ("));
+}
+
+QString DeleteJobResult(const QString& toolOutput) {
+    const QString failure = ToolFailureText(toolOutput);
+    return failure.isEmpty() ? JobComplete : JobErrorPrefix + failure + u')';
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class JobQueue;
+
+// The text rules of the queue runner: how a job's command line is read to title it in the
+// status window, which jobs report progress, which device a run touched, when the per-task
+// sound plays, and the result texts the runner writes itself.
+
+namespace QueueCommand {
+
+// The runner's own reading of a job's command line, used only to title the job (the command
+// is run through the argument splitter of the tool runner, ToolLocation.h). One pass with an
+// inside-quotes flag: an opening quote starts an empty token; a closing quote ends the token
+// and the character after it is skipped; outside quotes every blank ends a token, so
+// consecutive blanks give empty tokens, and "" gives an empty token; the last character always
+// belongs to the last token, even a blank.
+QStringList SplitCommandLine(const QString& line);
+
+} // namespace QueueCommand
+
+// The title of a job in the status window. A recognised verb needs three tokens (verb, device
+// or drive, name or file); a command edited to fewer is shown unchanged, as an unknown verb is.
+QString JobDescription(const QString& commandLine);
+
+// A job whose progress the output interpreter follows: its command begins with "inject_",
+// "extract " or "dump " (case-sensitive).
+bool IsProgressJob(const QString& jobCommand);
+// A job whose command begins with "delete".
+bool IsDeleteJob(const QString& jobCommand);
+
+// The name the adding parts store for the current device: the address as typed for a
+// networked console, otherwise the first five characters of the chosen disk entry.
+QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry);
+
+// Whether some row, in any state, works on the device: its Destination is the device name, or
+// it is a "Delete" task whose Source is.
+bool DeviceHasQueuedJob(const JobQueue& queue, const QString& deviceName);
+
+// Whether the per-task sound plays after a job: a sound is chosen, and either more rows follow
+// or no all-tasks sound is chosen (which then plays instead).
+bool PlaysTaskSound(const QString& taskSound, const QString& tasksSound, int jobNumber,
+                    int jobCount);
+// Whether a sound choice names a file to play ("[none selected]" and empty text do not).
+bool SoundChosen(const QString& sound);
+
+// "Currently on Job n of m".
+QString CurrentJobText(int jobNumber, int jobCount);
+
+// The result of a stopped or failed job once the partial file it wrote has been removed. The
+// state word and the "Error (" prefix stay in front: "Aborted (partial file removed)",
+// "Error (Insufficient disk space; partial file removed)".
+QString PartialFileRemovedResult(const QString& result);
+// The result of a job that could not start because the file it replaces could not be removed.
+QString OutputFileNotReplacedResult();
+// Whether a result means the job did not finish its work: "Aborted" or an error text, with or
+// without the partial-file note.
+bool IsFailedResult(const QString& result);
+// The result of a queued delete: complete when the tool printed nothing, otherwise the error
+// the tool printed.
+QString DeleteJobResult(const QString& toolOutput);

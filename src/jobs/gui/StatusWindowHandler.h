@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QObject>
+
+class Settings;
+class ToolInterrupt;
+class TrayIconHandler;
+class frmStatus;
+struct AppState;
+
+// The status window's behaviour: the elapsed-time labels, Stop and Minimize, the two computer
+// end actions that exclude each other, the close box that only minimizes the window while a
+// job runs, and the preparing and centring the runners ask for.
+class StatusWindowHandler final : public QObject {
+    Q_OBJECT
+public:
+    StatusWindowHandler(frmStatus& window, AppState& state, TrayIconHandler& trayIcon,
+                        ToolInterrupt& interrupt, QObject* parent = nullptr);
+
+    frmStatus& window() { return m_window; }
+
+    // Called for every chunk of the tool's output, before it is interpreted; acts only while a
+    // queue job or an Install Now job runs. During Install Now the overall time repeats the
+    // current one.
+    void UpdateElapsedLabels();
+
+    // The end-action boxes as a run starts: "Shutdown PS2" usable and set from TurnOffPS2 only
+    // for a networked console, then "Shutdown PC" from TurnOffPC and "Standby PC" from
+    // StandbyPC (so with both set only "Standby PC" stays checked).
+    void PrepareEndActions(bool lanMode, const Settings& settings);
+
+    // Centres the window over the main window.
+    void CentreOver(const QWidget& mainWindow);
+
+    // A queue run or an Install Now job is under way (between its jobs too): closing the window
+    // only minimizes it, as it does while a job's progress is followed.
+    void setRunInProgress(bool inProgress) { m_runInProgress = inProgress; }
+
+public slots:
+    // Stop ("Cancel"): the tip back to the application title, the run marked as stopped, the
+    // tool asked to stop. The window stays open and the tool ends in its own time.
+    void cmdStop_Click();
+    // Hides the window; the notification icon brings it back.
+    void cmdMinimize_Click();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool jobRunning() const;
+
+    frmStatus& m_window;
+    AppState& m_state;
+    TrayIconHandler& m_trayIcon;
+    ToolInterrupt& m_interrupt;
+    bool m_runInProgress = false;
+};

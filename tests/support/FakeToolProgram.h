@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app/gui/Program.h"
+#include "support/FakeDialogs.h"
+#include "support/FakePlatform.h"
+#include "support/FakeTool.h"
+#include "tool/ToolLocation.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+// The whole program on the scriptable fake tool: a program folder with the fake tool and a
+// config.cfg of the given lines, a home folder of its own, the platform doubles. The program
+// is created, not started: call start().
+struct FakeToolProgram {
+    explicit FakeToolProgram(const QStringList& configLines = {}) : oldHome(qgetenv("HOME")) {
+        qputenv("HOME", home.path().toLocal8Bit());
+        SetAppDirForTesting(folder.path());
+        QFile file(folder.path() + QStringLiteral("config.cfg"));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(("[hdl_dump]\n" + configLines.join(u'\n') + u'\n').toUtf8());
+        file.close();
+        program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
+    }
+    ~FakeToolProgram() {
+        program.reset();
+        SetAppDirForTesting(QString());
+        qputenv("HOME", oldHome);
+    }
+    FakeToolProgram(const FakeToolProgram&) = delete;
+    FakeToolProgram& operator=(const FakeToolProgram&) = delete;
+
+    Program& start() {
+        program->Start();
+        return *program;
+    }
+
+    QByteArray oldHome;
+    QTemporaryDir home;
+    FakeToolFolder folder;
+    FakeDialogs dialogs;
+    FakeDesktop desktop;
+    FakeTray tray;
+    FakePinger pinger;
+    std::unique_ptr<Program> program;
+};

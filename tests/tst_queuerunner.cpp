@@ -1,0 +1,474 @@
+// "Start Job Queue" run by the real program against the stand-in tool (and, where a tool must
+// misbehave, the fake one): the order of the jobs, Stop, sounds, delete jobs, results that stay
+// put, edited commands, end actions, the status page hooks, the files a job writes, and one
+// install that comes back byte for byte.
+#include "app/gui/GuiLock.h"
+#include "app/gui/SoundMenu.h"
+#include "app/gui/TrayIconHandler.h"
+#include "config/gui/SettingsWindowHost.h"
+#include "config/gui/frmSettings.h"
+#include "jobs/JobQueue.h"
+#include "jobs/QueueRules.h"
+#include "jobs/gui/QueueRunner.h"
+#include "jobs/gui/frmStatus.h"
+#include "platform/Waits.h"
+#include "status_server/StatusServerControl.h"
+#include "support/DeviceBench.h"
+#include "support/FakeToolProgram.h"
+#include "support/TestFiles.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeView>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+const QString Console = QStringLiteral("127.0.0.2");
+
+// The program on the stand-in's demo set, copying without a rate limit unless a test sets one.
+struct RunnerBench : DeviceBench {
+    RunnerBench() {
+        ok = sim.demo() && sim.setRate(0);
+        pinger.answers.insert(Console, 0);
+        window.txtIP->setText(Console);
+        // Each job as its tool first speaks: its row, the task line and the status title.
+        QObject::connect(&runner, &cStdIO::GotData, &runner, [this] {
+            const int job = state.CurrentJobNumber;
+            if (job == 0 || job == lastSeenJob)
+                return;
+            lastSeenJob = job;
+            started << QStringLiteral("%1|%2|%3")
+                           .arg(job)
+                           .arg(status().lblTask->text(), status().lblJob->text());
+        });
+    }
+
+    JobQueue& queue() { return program->jobQueue(); }
+    frmStatus& status() { return program->statusWindow(); }
+
+    bool useLocalDisk(const QString& disk) {
+        window.optLocal->click();
+        const int index = window.cmbHD->findText(disk, Qt::MatchStartsWith);
+        window.cmbHD->setCurrentIndex(index);
+        return index >= 0;
+    }
+
+    QString image(const QString& name, int megabytes = 1) {
+        return sim.makeImage(name + QStringLiteral(".iso"), QStringLiteral("dvd"), name.toUpper(),
+                             QStringLiteral("SLUS_123.45"), megabytes);
+    }
+
+    int addInstall(const QString& device, const QString& name, const QString& imagePath) {
+        const int row =
+            queue().AddJob("Install", imagePath, device, name, "SLUS_123.45", "DVD-ROM", "");
+        queue().setJobCommand(row, "inject_dvd " + device + ' ' + QuoteArg(name) + ' ' +
+                                       QuoteArg(imagePath) + " SLUS_123.45");
+        return row;
+    }
+    int addCommand(const QString& task, const QString& source, const QString& destination,
+                   const QString& command) {
+        const int row = queue().AddJob(task, source, destination, "", "", "", "");
+        queue().setJobCommand(row, command);
+        return row;
+    }
+
+    void run() { window.cmdStart->click(); }
+
+    QStringList results() {
+        QStringList all;
+        for (int row = 1; row <= queue().jobCount(); ++row)
+            all << queue().jobResult(row);
+        return all;
+    }
+    QStringList gamesOn(const QString& device) {
+        const SimFixture::Result toc = sim.run({"hdl_toc", device});
+        return toc.output.split("\r\n");
+    }
+
+    bool ok = false;
+    QStringList started;
+    int lastSeenJob = 0;
+};
+
+// Records what the runner asks of the status page and keeps the running flag as a server would.
+struct RecordingStatusServer final : StatusServerControl {
+    explicit RecordingStatusServer(AppState& state) : state(state) {}
+    void StartStatusServer() override {
+        calls << "start";
+        state.blnStatusServerRunning = true;
+    }
+    void StopStatusServer() override {
+        calls << "stop";
+        state.blnStatusServerRunning = false;
+    }
+    AppState& state;
+    QStringList calls;
+};
+
+bool ListHas(const QStringList& lines, const QString& text) {
+    for (const QString& line : lines)
+        if (line.contains(text))
+            return true;
+    return false;
+}
+
+} // namespace
+
+class TestQueueRunner : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetWaitScale(0.01); }
+
+    void completeRowsAreSkipped() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd2:"));
+        b.addInstall("hdd2:", "First Game", b.image("first"));
+        b.addInstall("hdd2:", "Done Before", b.image("done"));
+        b.addInstall("hdd2:", "Third Game", b.image("third"));
+        b.queue().setJobResult(2, JobComplete);
+        b.program->settingsWindow().window()->chkCloseStatus->setChecked(false);
+
+        b.run();
+
+        QCOMPARE(b.results(), (QStringList{"Complete", "Complete", "Complete"}));
+        QCOMPARE(b.started,
+                 (QStringList{"1|Currently on Job 1 of 3|Installing [First Game] onto Device "
+                              "[hdd2:]",
+                              "3|Currently on Job 3 of 3|Installing [Third Game] onto Device "
+                              "[hdd2:]"}));
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 2);
+        const QStringList games = b.gamesOn("hdd2:");
+        QVERIFY(ListHas(games, "First Game") && ListHas(games, "Third Game"));
+        QVERIFY(!ListHas(games, "Done Before"));
+        // The window was put away and comes back unlocked; the game list was read again.
+        QVERIFY(!b.window.isVisible());
+        QVERIFY(!b.program->guiLock().isLocked());
+        QVERIFY(b.status().isVisible());
+        QCOMPARE(b.window.lstHD->topLevelItemCount(), 2);
+        QCOMPARE(b.tray.tip, TrayIconHandler::ApplicationTitle());
+        QCOMPARE(b.state.blnRunningQueueJob, false);
+        QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
+    }
+
+    // Stop during job 2 of 4: the tool is interrupted once and not run again, rows 2 to 4 are
+    // aborted, the all-tasks sound still plays and no power action is taken.
+    void stopDuringTheSecondOfFourJobs() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.sim.setRate(2048));
+        b.settings.write("TurnOffPS2", "1");
+        b.settings.write("TurnOffPC", "1");
+        b.program->sounds().showTaskSound("/sounds/task.wav");
+        b.program->sounds().showTasksSound("/sounds/all.wav");
+        b.addInstall(Console, "Quick One", b.image("quick"));
+        b.addInstall(Console, "Long Two", b.image("long", 24));
+        b.addInstall(Console, "Three", b.image("three"));
+        b.addInstall(Console, "Four", b.image("four"));
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&b] {
+            if (b.state.CurrentJobNumber == 2 && !b.state.blnAbortRequested)
+                b.status().cmdStop->click();
+        });
+
+        QElapsedTimer clock;
+        clock.start();
+        b.run();
+
+        QVERIFY(clock.elapsed() < 10000);
+        QCOMPARE(b.results(), (QStringList{"Complete", "Aborted", "Aborted", "Aborted"}));
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 2);
+        QVERIFY(b.commandsWith("poweroff").isEmpty());
+        QCOMPARE(b.desktop.calls, (QStringList{"sound /sounds/task.wav", "sound /sounds/task.wav",
+                                               "sound /sounds/all.wav"}));
+        const QStringList games = b.gamesOn(Console);
+        QVERIFY(ListHas(games, "Quick One"));
+        QVERIFY(!ListHas(games, "Long Two"));
+        QVERIFY(!b.program->guiLock().isLocked());
+    }
+
+    // Not stopped: the console is powered off, then the computer shut down (or put on standby).
+    void endActionsAfterANormalEnd_data() {
+        QTest::addColumn<QString>("turnOffPC");
+        QTest::addColumn<QString>("standbyPC");
+        QTest::addColumn<QStringList>("desktop");
+        QTest::newRow("shutdown") << "1"
+                                  << "0" << QStringList{"shutdown"};
+        QTest::newRow("standby") << "0"
+                                 << "1" << QStringList{"standby"};
+        QTest::newRow("none") << "0"
+                              << "0" << QStringList{};
+    }
+    void endActionsAfterANormalEnd() {
+        QFETCH(QString, turnOffPC);
+        QFETCH(QString, standbyPC);
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.settings.write("TurnOffPS2", "1");
+        b.settings.write("TurnOffPC", turnOffPC);
+        b.settings.write("StandbyPC", standbyPC);
+        b.addInstall(Console, "Game", b.image("game"));
+        b.run();
+        QCOMPARE(b.results(), QStringList{"Complete"});
+        QCOMPARE(b.commandsWith("poweroff"), QStringList{"poweroff " + Console});
+        QTEST(b.desktop.calls, "desktop");
+    }
+
+    void taskSounds_data() {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("tasks");
+        QTest::addColumn<QStringList>("played");
+        QTest::newRow("per-task only: after every job")
+            << "/s/t.wav"
+            << "" << QStringList{"sound /s/t.wav", "sound /s/t.wav"};
+        QTest::newRow("both: the last job only the all-tasks sound")
+            << "/s/t.wav"
+            << "/s/all.wav" << QStringList{"sound /s/t.wav", "sound /s/all.wav"};
+        QTest::newRow("all-tasks only") << ""
+                                        << "/s/all.wav" << QStringList{"sound /s/all.wav"};
+    }
+    void taskSounds() {
+        QFETCH(QString, task);
+        QFETCH(QString, tasks);
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.program->sounds().showTaskSound(task);
+        b.program->sounds().showTasksSound(tasks);
+        b.addCommand("Install", "", "", "hdl_toc hdd1:");
+        b.addCommand("Install", "", "", "hdl_toc hdd1:");
+        b.run();
+        QTEST(b.desktop.calls, "played");
+    }
+
+    // A delete job is done once the tool has ended and a second has passed; the interpreter
+    // never reads its output. A delete the tool refused says so in its row.
+    void deleteJobs() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd1:"));
+        b.addCommand("Delete", "hdd1:", "", "delete hdd1: \"Pixel Racer\"");
+        b.addCommand("Delete", "hdd1:", "", "delete hdd1: \"No Such Game\"");
+        QStringList whenEnded;
+        QElapsedTimer pause;
+        QObject::connect(&b.runner, &cStdIO::Complete, &b.runner, [&] {
+            whenEnded << b.queue().jobResult(b.state.CurrentJobNumber);
+            pause.start();
+        });
+        QList<qint64> pauses;
+        QObject::connect(&b.queue(), &QAbstractItemModel::dataChanged, &b.queue(), [&] {
+            const QString result = b.queue().jobResult(b.state.CurrentJobNumber);
+            if (result != JobActive && result != JobPending && pause.isValid() && pauses.size() < 2)
+                pauses << pause.elapsed();
+        });
+        SetWaitScale(0.2);
+        b.run();
+        SetWaitScale(0.01);
+
+        QCOMPARE(whenEnded.mid(0, 2), (QStringList{"Active", "Active"}));
+        QCOMPARE(pauses.size(), 2);
+        for (qint64 ms : pauses)
+            QVERIFY2(ms >= 190, qPrintable(QString::number(ms))); // one second, scaled
+        QCOMPARE(b.queue().jobResult(1), JobComplete);
+        QVERIFY2(b.queue().jobResult(2).startsWith("Error (") &&
+                     b.queue().jobResult(2).contains("No Such Game"),
+                 qPrintable(b.queue().jobResult(2)));
+        QVERIFY(!ListHas(b.gamesOn("hdd1:"), "Pixel Racer"));
+    }
+
+    // A failed job keeps its result: neither a delete job after it nor the refresh at the end
+    // of the run is read as its result.
+    void errorResultsStay() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd1:"));
+        const QString missing = b.sim.filePath("missing.iso");
+        b.addInstall("hdd1:", "Ghost", missing);
+        b.addCommand("Delete", "hdd1:", "", "delete hdd1: \"Pixel Racer\"");
+        b.addInstall("hdd1:", "Ghost Two", missing);
+        b.run();
+        const QStringList results = b.results();
+        QVERIFY2(results.at(0).startsWith("Error (") && results.at(0).contains("missing.iso"),
+                 qPrintable(results.at(0)));
+        QCOMPARE(results.at(1), JobComplete);
+        QCOMPARE(results.at(2), results.at(0));
+        // The refresh ran and listed what is left.
+        QCOMPARE(b.window.lstHD->topLevelItemCount(), 2);
+    }
+
+    // A command edited to an unknown verb runs without the progress flag and is its own title.
+    void editedCommandWithAnUnknownVerb() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.addCommand("Install", "x.iso", "hdd1:", "hdl_toc hdd1:");
+        bool flagSeen = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner,
+                         [&] { flagSeen = flagSeen || b.state.blnRunningQueueJob; });
+        b.run();
+        QCOMPARE(b.commandsWith("hdl_toc"), QStringList{"hdl_toc hdd1:"});
+        QVERIFY(!flagSeen);
+        QCOMPARE(b.started, QStringList{"1|Currently on Job 1 of 1|hdl_toc hdd1:"});
+        // No completion report: the row stays as the runner set it.
+        QCOMPARE(b.results(), QStringList{"Active"});
+    }
+
+    void statusServerRunsForTheRun() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        RecordingStatusServer server(b.state);
+        b.program->queueRunner().setStatusServer(server);
+        b.program->settingsWindow().window()->chkStatusServer->setChecked(true);
+        QStringList seenDuringJob;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner,
+                         [&] { seenDuringJob = server.calls; });
+        b.addCommand("Install", "", "", "hdl_toc hdd1:");
+        b.run();
+        QCOMPARE(seenDuringJob, QStringList{"start"});
+        QCOMPARE(server.calls, (QStringList{"start", "stop"}));
+
+        server.calls.clear();
+        b.program->settingsWindow().window()->chkStatusServer->setChecked(false);
+        b.run();
+        QVERIFY(server.calls.isEmpty());
+    }
+
+    void closeStatusOption() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.program->settingsWindow().window()->chkCloseStatus->setChecked(true);
+        b.addCommand("Install", "", "", "hdl_toc hdd1:");
+        bool shownDuringJob = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner,
+                         [&] { shownDuringJob = b.status().isVisible(); });
+        b.run();
+        QVERIFY(shownDuringJob);
+        QVERIFY(!b.status().isVisible());
+    }
+
+    void missingToolChangesNothing() {
+        RunnerBench b;
+        b.addCommand("Install", "", "", "hdl_toc hdd1:");
+        b.sim.removeTool();
+        b.run();
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{ToolDispatch::ToolMissingText()});
+        QCOMPARE(b.results(), QStringList{"Pending"});
+        QVERIFY(!b.program->guiLock().isLocked());
+        QVERIFY(!b.status().isVisible());
+    }
+
+    // An image made by the stand-in goes onto hdd2: through the queue and comes back from the
+    // disk byte for byte.
+    void installedImageComesBackByteForByte() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd2:"));
+        const QString source = b.image("round trip", 3);
+        QVERIFY(!source.isEmpty());
+        b.addInstall("hdd2:", "Round Trip", source);
+        b.run();
+        QCOMPARE(b.results(), QStringList{"Complete"});
+        const QString back = b.sim.filePath("back.iso");
+        const SimFixture::Result extract = b.sim.run({"extract", "hdd2:", "Round Trip", back});
+        QVERIFY2(extract.exitCode == 0, qPrintable(extract.output));
+        const QByteArray original = ReadFileBytes(source);
+        QCOMPARE(original.size(), 3 * 1024 * 1024);
+        QVERIFY(ReadFileBytes(back) == original);
+    }
+
+    // A job that writes a file: an existing one is replaced only when the user agreed.
+    void existingOutputFile_data() {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("replace agreed") << true;
+        QTest::newRow("not agreed") << false;
+    }
+    void existingOutputFile() {
+        QFETCH(bool, replace);
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        const QString file = b.sim.filePath("tiny tanks.iso");
+        WriteFileBytes(file, "old backup");
+        const int row = b.addCommand("Backup to PC", Console, file,
+                                     "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(file));
+        b.queue().setJobOutputFile(row, file, replace);
+        b.run();
+        if (replace) {
+            QCOMPARE(b.results(), QStringList{"Complete"});
+            QVERIFY(ReadFileBytes(file).size() > 1000);
+        } else {
+            QCOMPARE(b.results(), QStringList{"Error (File already exists)"});
+            QCOMPARE(ReadFileBytes(file), QByteArray("old backup"));
+        }
+    }
+
+    // When the file to replace cannot be removed the job is not run and the user is told.
+    void outputFileThatCannotBeReplaced() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        const QString folder = b.sim.filePath("a folder.iso");
+        QVERIFY(QDir().mkpath(folder + "/inside"));
+        const int row = b.addCommand("Backup to PC", Console, folder,
+                                     "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(folder));
+        b.queue().setJobOutputFile(row, folder, true);
+        b.run();
+        QCOMPARE(b.results(), QStringList{OutputFileNotReplacedResult()});
+        QVERIFY(b.commandsWith("extract").isEmpty());
+        QCOMPARE(b.dialogs.shown().size(), 1);
+        QVERIFY(b.dialogs.shown().first().text.startsWith("The existing file " + folder));
+        QVERIFY(QFileInfo(folder + "/inside").isDir());
+    }
+
+    // A file the job itself began is removed when the job fails or is stopped.
+    void partialOutputFileIsRemoved_data() {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<bool>("stop");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("error") << QStringList{"print: 10%\\r", "print:Disk full.\\r\\n"} << false
+                               << "Error (Disk full.; partial file removed)";
+        QTest::newRow("stopped") << QStringList{"sigint:Interrupted.\\r\\n", "print: 10%\\r",
+                                                "sleep:20000"}
+                                 << true << "Aborted (partial file removed)";
+    }
+    void partialOutputFileIsRemoved() {
+        QFETCH(QStringList, script);
+        QFETCH(bool, stop);
+        FakeToolProgram fx({"IP=127.0.0.1"});
+        Program& program = fx.start();
+        const QString file = fx.home.filePath("out.iso");
+        fx.folder.setScript(QStringList{"file:" + file} + script);
+        JobQueue& queue = program.jobQueue();
+        const int row = queue.AddJob("Backup to PC", "hdd1:", file, "G", "", "", "");
+        queue.setJobCommand(row, "extract hdd1: G " + file);
+        queue.setJobOutputFile(row, file, false);
+        if (stop)
+            QObject::connect(&program.StdIO(), &cStdIO::GotData, program.statusWindow().cmdStop,
+                             &QPushButton::click, Qt::SingleShotConnection);
+        program.mainWindow().cmdStart->click();
+        QTEST(queue.jobResult(row), "result");
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(fx.folder.runCount(), 1);
+    }
+
+    // A file that was there before the job is never taken for the job's partial file.
+    void fileThatWasThereStays() {
+        FakeToolProgram fx({"IP=127.0.0.1"});
+        Program& program = fx.start();
+        const QString file = fx.home.filePath("kept.iso");
+        WriteFileBytes(file, "the user's own");
+        fx.folder.setScript({"print:out.iso: The file exists.\\r\\n"});
+        JobQueue& queue = program.jobQueue();
+        const int row = queue.AddJob("Backup to PC", "hdd1:", file, "G", "", "", "");
+        queue.setJobCommand(row, "extract hdd1: G " + file);
+        queue.setJobOutputFile(row, file, false);
+        program.mainWindow().cmdStart->click();
+        QCOMPARE(queue.jobResult(row), QStringLiteral("Error (File already exists)"));
+        QCOMPARE(ReadFileBytes(file), QByteArray("the user's own"));
+    }
+};
+
+QTEST_MAIN(TestQueueRunner)
+#include "tst_queuerunner.moc"

@@ -1,0 +1,240 @@
+// The status window's behaviour: end actions, closing during a job, elapsed labels, Stop and the
+// end of a tool that ignores it, centring.
+#include "app/AppState.h"
+#include "app/gui/TrayIconHandler.h"
+#include "config/SettingsStore.h"
+#include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/frmStatus.h"
+#include "platform/Ticks.h"
+#include "platform/Waits.h"
+#include "support/FakeDialogs.h"
+#include "support/FakePlatform.h"
+#include "support/FakeTool.h"
+#include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
+#include "tool/gui/ToolInterrupt.h"
+
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+// The status window with its handler, a runner for the fake tool, and the doubles.
+struct StatusBench {
+    StatusBench() { window.resize(400, 200); }
+
+    FakeToolFolder folder;
+    frmStatus window;
+    AppState state;
+    FakeTray tray;
+    QMenu menu;
+    TrayIconHandler trayIcon{tray, &menu, [] {}};
+    cStdIO runner;
+    FakeDialogs dialogs;
+    ToolInterrupt interrupt{runner, dialogs};
+    StatusWindowHandler handler{window, state, trayIcon, interrupt};
+
+    QString run() { return runner.ExecuteCommand(QuoteArg(folder.toolPath()) + " job"); }
+};
+
+} // namespace
+
+class TestStatusWindow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetWaitScale(0.01); }
+
+    void computerActionsExcludeEachOther() {
+        StatusBench b;
+        frmStatus& w = b.window;
+        w.show();
+        w.chkStandby->setChecked(true);
+        QTest::mouseClick(w.chkShutdown, Qt::LeftButton);
+        QVERIFY(w.chkShutdown->isChecked());
+        QVERIFY(!w.chkStandby->isChecked());
+        QTest::mouseClick(w.chkStandby, Qt::LeftButton);
+        QVERIFY(w.chkStandby->isChecked());
+        QVERIFY(!w.chkShutdown->isChecked());
+        // "Shutdown PS2" goes its own way.
+        w.chkShutdownPS2->setChecked(true);
+        w.chkShutdown->setChecked(true);
+        QVERIFY(w.chkShutdownPS2->isChecked());
+        QVERIFY(!w.chkStandby->isChecked());
+    }
+
+    void endActionsFromTheSettings_data() {
+        QTest::addColumn<bool>("lan");
+        QTest::addColumn<QString>("turnOffPS2");
+        QTest::addColumn<QString>("turnOffPC");
+        QTest::addColumn<QString>("standbyPC");
+        QTest::addColumn<bool>("ps2");
+        QTest::addColumn<bool>("ps2Enabled");
+        QTest::addColumn<bool>("shutdown");
+        QTest::addColumn<bool>("standby");
+        QTest::newRow("networked, all off") << true << "0"
+                                            << "0"
+                                            << "0" << false << true << false << false;
+        QTest::newRow("networked, PS2 and PC") << true << "1"
+                                               << "1"
+                                               << "0" << true << true << true << false;
+        QTest::newRow("both computer actions: standby wins")
+            << true << "0"
+            << "1"
+            << "1" << false << true << false << true;
+        QTest::newRow("local disk: no PS2 action") << false << "1"
+                                                   << "0"
+                                                   << "1" << false << false << false << true;
+        QTest::newRow("missing values read as 0") << true << ""
+                                                  << ""
+                                                  << "" << false << true << false << false;
+    }
+    void endActionsFromTheSettings() {
+        QFETCH(bool, lan);
+        QFETCH(QString, turnOffPS2);
+        QFETCH(QString, turnOffPC);
+        QFETCH(QString, standbyPC);
+        QTemporaryDir dir;
+        const Settings settings(dir.filePath("config.cfg"));
+        settings.write("TurnOffPS2", turnOffPS2);
+        settings.write("TurnOffPC", turnOffPC);
+        settings.write("StandbyPC", standbyPC);
+        StatusBench b;
+        // What the last run left is overwritten.
+        b.window.chkShutdownPS2->setChecked(true);
+        b.window.chkShutdown->setChecked(true);
+        b.handler.PrepareEndActions(lan, settings);
+        QTEST(b.window.chkShutdownPS2->isChecked(), "ps2");
+        QTEST(b.window.chkShutdownPS2->isEnabled(), "ps2Enabled");
+        QTEST(b.window.chkShutdown->isChecked(), "shutdown");
+        QTEST(b.window.chkStandby->isChecked(), "standby");
+    }
+
+    void closingDuringAJobOnlyMinimizes() {
+        StatusBench b;
+        b.window.show();
+        b.state.blnRunningQueueJob = true;
+        b.window.close();
+        QVERIFY(b.window.isVisible());
+        QVERIFY(b.window.isMinimized());
+
+        // Between two jobs of a run (no progress followed) it stays too.
+        b.state.blnRunningQueueJob = false;
+        b.handler.setRunInProgress(true);
+        b.window.showNormal();
+        b.window.close();
+        QVERIFY(b.window.isVisible());
+
+        b.handler.setRunInProgress(false);
+        b.window.close();
+        QVERIFY(!b.window.isVisible());
+    }
+
+    void minimizeHidesTheWindow() {
+        StatusBench b;
+        b.window.show();
+        b.window.cmdMinimize->click();
+        QVERIFY(!b.window.isVisible());
+    }
+
+    void elapsedLabels_data() {
+        QTest::addColumn<bool>("queueJob");
+        QTest::addColumn<bool>("installNow");
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QString>("overall");
+        QTest::newRow("queue job") << true << false << "00:01:01"
+                                   << "01:02:06";
+        QTest::newRow("Install Now repeats the current time") << false << true << "00:01:01"
+                                                              << "00:01:01";
+        QTest::newRow("no job: labels left") << false << false << "x"
+                                             << "y";
+    }
+    void elapsedLabels() {
+        QFETCH(bool, queueJob);
+        QFETCH(bool, installNow);
+        StatusBench b;
+        b.window.lblCurrentElapsed->setText("x");
+        b.window.lblOverallElapsed->setText("y");
+        const std::uint32_t now = TickCount();
+        b.state.JobStartTick = now - 61500;
+        b.state.QueueStartTick = now - 3726000;
+        b.state.blnRunningQueueJob = queueJob;
+        b.state.blnRunningInstallNow = installNow;
+        b.handler.UpdateElapsedLabels();
+        QTEST(b.window.lblCurrentElapsed->text(), "current");
+        QTEST(b.window.lblOverallElapsed->text(), "overall");
+    }
+
+    // Stop with nothing running only marks the run as stopped.
+    void stopWithoutATool() {
+        StatusBench b;
+        b.tray.setTip("50%");
+        b.window.cmdStop->click();
+        QVERIFY(b.state.blnAbortRequested);
+        QCOMPARE(b.tray.tip, TrayIconHandler::ApplicationTitle());
+        QVERIFY(b.dialogs.shown().isEmpty());
+    }
+
+    // The first Stop interrupts the tool; the tool's last words are still read.
+    void stopInterruptsTheTool() {
+        StatusBench b;
+        b.folder.setScript({"sigint:Interrupted.\\r\\n", "print: 10%\\r", "sleep:20000"});
+        QObject::connect(&b.runner, &cStdIO::GotData, b.window.cmdStop, &QPushButton::click,
+                         Qt::SingleShotConnection);
+        QElapsedTimer clock;
+        clock.start();
+        const QString output = b.run();
+        QVERIFY(clock.elapsed() < 15000);
+        QVERIFY2(output.endsWith("Interrupted.\r\n"), qPrintable(output));
+        QVERIFY(b.runner.LastRunInterrupted());
+        QVERIFY(b.state.blnAbortRequested);
+        QVERIFY(b.dialogs.shown().isEmpty());
+    }
+
+    // A tool that ignores the interrupt: a second Stop at once does nothing; one after the
+    // grace time asks whether to end it, and "No" leaves it running.
+    void aToolThatIgnoresStopCanBeEnded() {
+        StatusBench b;
+        b.folder.setScript({"nosigint", "print: 10%\\r", "sleep:20000"});
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&b] {
+            b.window.cmdStop->click();
+            b.window.cmdStop->click(); // still ending: nothing
+            QCOMPARE(b.dialogs.shown().size(), 0);
+            PauseMilliseconds(ToolInterrupt::GraceMs + 100); // scaled
+            b.dialogs.answerMessage(MessageAnswer::No);
+            b.window.cmdStop->click();
+            QCOMPARE(b.dialogs.shown().size(), 1);
+            QVERIFY(b.runner.RunningProcessId() != 0);
+            b.dialogs.answerMessage(MessageAnswer::Yes);
+            b.window.cmdStop->click();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        b.run();
+        QVERIFY(clock.elapsed() < 15000);
+        QCOMPARE(b.dialogs.shown().size(), 2);
+        const FakeDialogs::Shown& asked = b.dialogs.shown().last();
+        QCOMPARE(asked.text, ToolInterrupt::EndNowQuestion());
+        QCOMPARE(asked.buttons, MessageButtons::YesNo);
+        QVERIFY(b.runner.Ready());
+        QVERIFY(b.runner.LastRunInterrupted());
+    }
+
+    void centresOverTheMainWindow() {
+        StatusBench b;
+        QWidget main;
+        main.setGeometry(100, 80, 800, 400);
+        b.window.resize(300, 150);
+        b.handler.CentreOver(main);
+        const QRect mainFrame = main.frameGeometry();
+        const QRect own = b.window.frameGeometry();
+        QCOMPARE(own.left(), mainFrame.left() + mainFrame.width() / 2 - own.width() / 2);
+        QCOMPARE(own.top(), mainFrame.top() + mainFrame.height() / 2 - own.height() / 2);
+    }
+};
+
+QTEST_MAIN(TestStatusWindow)
+#include "tst_statuswindow.moc"
