@@ -1,13 +1,21 @@
 // Kestova on the real Linux hdl_dump through the bridge: a 2 GiB sparse disk image formatted by
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
 // image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR.
+#include "config/gui/SettingsWindowHost.h"
+#include "config/gui/frmSettings.h"
+#include "devices/DriveToolTexts.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
+#include "jobs/gui/frmStatus.h"
+#include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "tool/ToolLocation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -130,6 +138,22 @@ class TestRealTool : public QObject {
 
     QString result(int row) const { return bench->program->jobQueue().job(row).Result; }
 
+    // The install as a user queues it: Browse for the image (its disc information read by the
+    // tool), the name typed, the flags ticked, "Add to Job Queue". Returns the job's row.
+    int queueInstall(const QString& iso, const QString& name, const QList<int>& flags = {}) {
+        bench->dialogs.answerText(iso);
+        bench->window.cmdISO->click();
+        bench->window.txtGameName->setText(name);
+        for (int flag : flags)
+            bench->compat.flagAction(flag - 1)->trigger();
+        const int before = bench->program->jobQueue().jobCount();
+        bench->window.cmdAddGame->click();
+        const int row = bench->program->jobQueue().jobCount();
+        return row == before + 1 ? row : -1;
+    }
+
+    void startJobQueue() { bench->window.cmdStart->click(); }
+
     void refresh() { bench->window.cmdAttach->click(); }
 
     QStringList gameNames() const {
@@ -168,6 +192,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
         qputenv("KESTOVA_REAL_HDL_DUMP", QFile::encodeName(RealTool()));
 
+        SetWaitScale(0.01);
         bench = std::make_unique<DeviceBench>();
         // The program's hdl_dump is the bridge, never the stand-in.
         const QString tool = bench->sim.toolPath();
@@ -222,11 +247,21 @@ private slots:
             QSKIP("genisoimage is not installed (scripts/deps.sh --test installs it)");
         QVERIFY(!iso.isEmpty());
 
-        const int row = addJob(name);
-        const QString install = QStringLiteral("inject_dvd hdd0: \"") + name + "\" \"" + iso +
-                                "\" " + startup + (flags.isEmpty() ? QString() : u' ' + flags);
-        runJob(row, install);
+        QList<int> ticked;
+        for (const QString& flag : flags.split(u'+', Qt::SkipEmptyParts))
+            ticked << flag.toInt();
+        bench->dialogs.clear();
+        const int row = queueInstall(iso, name, ticked);
+        QVERIFY2(row > 0, qPrintable(bench->dialogs.messageTexts().join(u'|')));
+        QCOMPARE(bench->window.txtGameStartup->text(), QString()); // the page is ready again
+        QCOMPARE(bench->program->jobQueue().job(row).Startup, startup);
+        startJobQueue();
+        QVERIFY2(bench->dialogs.shown().size() == 1, // only the file dialog
+                 qPrintable(bench->dialogs.messageTexts().join(u'|')));
         QCOMPARE(result(row), QStringLiteral("Complete"));
+        QCOMPARE(bench->commandsWith(QStringLiteral("inject_dvd")).last(),
+                 QStringLiteral("inject_dvd hdd0: ") + QuoteArg(name) + u' ' + QuoteArg(iso) +
+                     u' ' + startup + (flags.isEmpty() ? QString() : u' ' + flags));
 
         refresh();
         const qsizetype index = gameNames().indexOf(name);
@@ -261,18 +296,49 @@ private slots:
         const QString iso =
             standInImage(QStringLiteral("Large"), QStringLiteral("SLUS_999.99"), 300);
         QVERIFY(!iso.isEmpty());
+        refresh();
         const QStringList before = gameNames();
-        const int row = addJob(QStringLiteral("Large Game"));
+        const int row = queueInstall(iso, QStringLiteral("Large Game"));
+        QVERIFY(row > 0);
         bool stopped = false;
-        runJob(row, QStringLiteral("inject_dvd hdd0: \"Large Game\" \"") + iso + "\" SLUS_999.99",
-               [&](const QString& chunk) {
-                   if (!stopped && chunk.contains(u'%')) {
-                       stopped = true;
-                       bench->runner.Interrupt();
-                   }
-               });
+        const QMetaObject::Connection c =
+            connect(&bench->runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+                if (!stopped && bench->state.CurrentJobNumber == row && chunk.contains(u'%')) {
+                    stopped = true;
+                    bench->program->statusWindow().cmdStop->click();
+                }
+            });
+        startJobQueue();
+        disconnect(c);
         QVERIFY(stopped);
         QCOMPARE(result(row), QStringLiteral("Aborted"));
+        refresh();
+        QCOMPARE(gameNames(), before);
+        QString toc;
+        Run(bench->sim.toolPath(), {"hdl_toc", "hdd0:"}, &toc);
+        QVERIFY2(!toc.contains(QStringLiteral("Large Game")), qPrintable(toc));
+    }
+
+    // Format on the Tools tab: the disk is listed, the user agrees, and the tool's line is shown.
+    void formatOnTheToolsTabShowsTheToolsLine() {
+        frmSettings* tools = bench->program->settingsWindow().window();
+        QVERIFY(tools);
+        tools->cmdRefresh->click();
+        const int index = tools->cmbHD->findText(QStringLiteral("hdd0:"), Qt::MatchStartsWith);
+        QVERIFY(index >= 0);
+        tools->cmbHD->setCurrentIndex(index);
+        refresh();
+        const QStringList before = gameNames();
+        bench->dialogs.clear();
+        bench->tray.balloons.clear();
+        bench->dialogs.answerMessage(MessageAnswer::Yes);
+        tools->cmdFormat->click();
+        const FakeDialogs::Shown* shown = bench->dialogs.lastMessage();
+        QVERIFY(shown);
+        QCOMPARE(shown->text, FormatFailedMessage(QStringLiteral("hdd0:"),
+                                                  QStringLiteral("hdl_dump: this hdl_dump (") +
+                                                      RealTool() + ") cannot format a disk."));
+        QVERIFY(bench->tray.balloons.isEmpty());
         refresh();
         QCOMPARE(gameNames(), before);
     }
