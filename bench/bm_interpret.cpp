@@ -1,7 +1,8 @@
 // Reading the tool's output: a large table of contents into the game list, and a long stream of
-// progress lines through the interpreter.
+// progress lines through the interpreter, chunk by chunk and line by line as the program feeds it.
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
+#include "interpret/OutputFeed.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
 #include "jobs/gui/frmStatus.h"
@@ -101,6 +102,37 @@ void BM_ProgressStream(benchmark::State& bench) {
     bench.SetBytesProcessed(bench.iterations() * MiB);
 }
 BENCHMARK(BM_ProgressStream)->Unit(benchmark::kMillisecond);
+
+// The same stream as the program reads it: chunks cut into lines, each line read on its own.
+void BM_ProgressStreamFed(benchmark::State& bench) {
+    AppState state;
+    NullDialogs dialogs;
+    NullTray tray;
+    ThreeJobs jobs;
+    frmStatus status;
+    status.show();
+    InterpreterTargets targets;
+    targets.setStatusWindow(&status);
+    OutputInterpreter interpreter(state, dialogs, tray, &jobs, targets);
+    OutputFeed feed;
+    constexpr qsizetype MiB = 1024 * 1024;
+    constexpr qsizetype chunk = 4096;
+    const QString stream = ProgressText(MiB);
+    state.CurrentJobNumber = 2;
+    for (auto _ : bench) {
+        state.blnRunningQueueJob = true;
+        for (qsizetype at = 0; at < stream.size(); at += chunk) {
+            for (const QString& piece : feed.take(stream.mid(at, chunk)))
+                interpreter.ParseOutput(piece);
+        }
+        interpreter.ParseOutput(feed.flush());
+        QCoreApplication::processEvents(); // the bars' paint
+    }
+    if (!state.blnRunningQueueJob || status.picCurrent->tag().isEmpty())
+        bench.SkipWithError("the progress was not read");
+    bench.SetBytesProcessed(bench.iterations() * MiB);
+}
+BENCHMARK(BM_ProgressStreamFed)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

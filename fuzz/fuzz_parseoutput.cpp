@@ -1,8 +1,11 @@
 // The whole interpreter on offscreen widgets: the first byte chooses the mode flags and the
-// selected options, the rest is the tool's output, fed whole and then again in two chunks.
+// selected options, the rest is the tool's output. It is read as the program reads a command's
+// output (line by line as it arrives, then a listing's whole output from its caller), once in
+// one read and once in two reads cut in the middle; both must leave the same controls.
 #include "FuzzInput.h"
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
+#include "interpret/OutputFeed.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
 #include "jobs/gui/frmStatus.h"
@@ -19,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <cstdlib>
 
 namespace {
 
@@ -80,6 +84,28 @@ struct Harness {
         t.cmbHD->clear();
         t.cmbOptical->clear();
         settingsList.clear();
+        t.lstHD->clear();
+        for (QAction* entry : t.mnuHDD) {
+            entry->setText(QString());
+            entry->setVisible(true);
+            entry->setEnabled(true);
+        }
+        for (QLineEdit* edit : {t.txtGameSize, t.txtGameStartup})
+            edit->clear();
+        t.cmbType->setCurrentIndex(0);
+        t.lblDVD9->setVisible(false);
+        for (QLabel* label : {t.lblDiskSpace, t.lblRemaining, t.lblSpeed})
+            label->clear();
+        t.fmBrowse->setTitle(QString());
+        for (PercentBarWidget* bar : {t.picDiskSpace, t.picCurrent, t.picOverall}) {
+            std::int32_t maximum = 100, value = 0;
+            PercentBar(*bar, maximum, value);
+            bar->setTag(QString());
+        }
+        for (QPushButton* button :
+             {t.cmdCompat, t.cmdMakeISO, t.cmdAddGame, t.cmdInstall, t.cmdBackupPC, t.cmdBackupPS2,
+              t.cmdBackupHDD, t.cmdDelete, t.cmdSaveList})
+            button->setEnabled(false);
         state = AppState{};
         state.blnQueryingHDD = modes & 1;
         state.blnQueryingOptical = modes & 2;
@@ -98,6 +124,53 @@ struct Harness {
         }
         t.txtISO->setText(QStringLiteral("/home/user/game.iso"));
         t.txtGameName->clear();
+    }
+
+    // One command's output in reads cut at `cut`: each line as the output handler passes it on,
+    // the unfinished rest at the end, then the whole output from a listing's caller.
+    void read(const QString& text, qsizetype cut, bool listing) {
+        OutputFeed feed;
+        for (const QString& chunk : {text.left(cut), text.mid(cut)}) {
+            for (const QString& piece : feed.take(chunk)) {
+                if (ReadsLinesAsTheyArrive(state))
+                    interpreter->ParseOutput(piece);
+            }
+        }
+        if (const QString rest = feed.flush(); !rest.isEmpty() && ReadsLinesAsTheyArrive(state))
+            interpreter->ParseOutput(rest);
+        if (listing)
+            interpreter->ParseOutput(text);
+    }
+
+    QStringList facts() const {
+        QStringList f;
+        for (const QComboBox* list :
+             std::initializer_list<const QComboBox*>{t.cmbHD, t.cmbOptical, &settingsList}) {
+            for (int i = 0; i < list->count(); ++i)
+                f << list->itemText(i);
+            f << QString::number(list->currentIndex());
+        }
+        for (const QAction* entry : t.mnuHDD)
+            f << entry->text() << QString::number(entry->isVisible() + 2 * entry->isEnabled());
+        for (int i = 0; i < t.lstHD->topLevelItemCount(); ++i)
+            for (int c = 0; c < 5; ++c)
+                f << t.lstHD->topLevelItem(i)->text(c);
+        f << t.txtGameSize->text() << t.txtGameName->text() << t.txtGameStartup->text()
+          << QString::number(t.cmbType->currentIndex()) << QString::number(t.lblDVD9->isHidden())
+          << t.lblDiskSpace->text() << t.fmBrowse->title() << t.lblRemaining->text()
+          << t.lblSpeed->text() << state.OpticalDriveNames << state.FreeSpaceMB << state.GameSizeMB
+          << QString::number(t.optISO->isChecked());
+        for (const PercentBarWidget* bar : {t.picDiskSpace, t.picCurrent, t.picOverall})
+            f << bar->tag() << QString::number(bar->value());
+        for (const QPushButton* button :
+             {t.cmdCompat, t.cmdMakeISO, t.cmdAddGame, t.cmdInstall, t.cmdBackupPC, t.cmdBackupPS2,
+              t.cmdBackupHDD, t.cmdDelete, t.cmdSaveList})
+            f << QString::number(button->isEnabled());
+        f << QString::number(state.blnQueryingHDD + 2 * state.blnQueryingOptical +
+                             4 * state.blnQueryingAllDrives + 8 * state.blnReadingTOC +
+                             16 * state.blnReadingDiscInfo + 32 * state.blnRunningQueueJob +
+                             64 * state.blnRunningInstallNow);
+        return f;
     }
 };
 
@@ -118,17 +191,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::uint8_t modes = data[0];
     const std::uint8_t run = data[1];
     const QString text = FuzzText(data + 2, size - 2);
+    // A listing's caller hands the whole output over; a job's runner does not.
+    const bool listing = modes & (1 | 2 | 4 | 8 | 16);
 
     harness->reset(modes, run);
-    harness->interpreter->ParseOutput(text);
+    harness->read(text, text.size(), listing);
+    const QStringList whole = harness->facts();
 
     harness->reset(modes, run);
-    const qsizetype cut = text.size() / 2;
-    // Chunks as the output handler passes them on (not while a table of contents is read).
-    if (!harness->state.blnReadingTOC) {
-        harness->interpreter->ParseOutput(text.left(cut));
-        harness->interpreter->ParseOutput(text.mid(cut));
-    }
-    harness->interpreter->ParseOutput(text);
+    harness->read(text, text.size() / 2, listing);
+    if (harness->facts() != whole)
+        std::abort(); // the result depends on where the reads ended
     return 0;
 }

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QtTest>
+#include <map>
 #include <memory>
 
 namespace {
@@ -124,7 +125,8 @@ private slots:
         bench.txtOutput->setPlainText(QStringLiteral("old output"));
         const QString result = bench.dispatch->HDL_Command(QStringLiteral("query"));
         QCOMPARE(result, QStringLiteral("first line\r\nsecond line\r\n"));
-        QCOMPARE(bench.parsed, (QStringList{"first line\r\n", "second line\r\n"}));
+        // Read line by line; the LF of a CR LF pair says nothing of its own.
+        QCOMPARE(bench.parsed, (QStringList{"first line\r", "second line\r"}));
         QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("second line"));
         QCOMPARE(bench.txtCommand->text(), QStringLiteral("query"));
         QCOMPARE(bench.elapsedUpdates, 2);
@@ -134,14 +136,56 @@ private slots:
         QCOMPARE(bench.txtOutput->textCursor().position(), bench.txtOutput->toPlainText().size());
     }
 
-    void tableOfContentsIsNotParsedChunkByChunk() {
+    // A listing is read from the whole output its caller hands over, never chunk by chunk; a
+    // job's progress is read as it comes, even while a disc's information was left unread.
+    void listingsAreNotParsedChunkByChunk_data() {
+        QTest::addColumn<QString>("flag");
+        QTest::addColumn<bool>("job");
+        QTest::addColumn<bool>("parsed");
+        QTest::newRow("table of contents") << "blnReadingTOC" << false << false;
+        QTest::newRow("disk query") << "blnQueryingHDD" << false << false;
+        QTest::newRow("optical query") << "blnQueryingOptical" << false << false;
+        QTest::newRow("settings drive list") << "blnQueryingAllDrives" << false << false;
+        QTest::newRow("disc information") << "blnReadingDiscInfo" << false << false;
+        QTest::newRow("job after unread disc information") << "blnReadingDiscInfo" << true << true;
+        QTest::newRow("no listing") << "" << false << true;
+    }
+    void listingsAreNotParsedChunkByChunk() {
+        QFETCH(QString, flag);
+        QFETCH(bool, job);
+        QFETCH(bool, parsed);
         Bench bench;
-        bench.folder.setScript({"print:toc line\\n"});
-        bench.state.blnReadingTOC = true;
-        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")),
-                 QStringLiteral("toc line\n"));
-        QVERIFY(bench.parsed.isEmpty());
-        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("toc line"));
+        bench.folder.setScript({"print:a line\\n"});
+        AppState& st = bench.state;
+        const std::map<QString, bool*> flags{{"blnReadingTOC", &st.blnReadingTOC},
+                                             {"blnQueryingHDD", &st.blnQueryingHDD},
+                                             {"blnQueryingOptical", &st.blnQueryingOptical},
+                                             {"blnQueryingAllDrives", &st.blnQueryingAllDrives},
+                                             {"blnReadingDiscInfo", &st.blnReadingDiscInfo}};
+        if (!flag.isEmpty())
+            *flags.at(flag) = true;
+        st.blnRunningQueueJob = job;
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")), QStringLiteral("a line\n"));
+        QCOMPARE(bench.parsed, parsed ? QStringList{"a line\n"} : QStringList{});
+        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("a line"));
+    }
+
+    // A line cut by the end of a read waits for its end; the last, unfinished one is read once
+    // the tool has ended. The chunks are shown and handed back as they came.
+    void unfinishedLineWaitsForItsEnd() {
+        Bench bench;
+        bench.folder.setScript({"print:  5%, 1 min rem", "sleep:100",
+                                "print:aining, 3.1 MB/sec\\r 6", "sleep:100",
+                                "print:%\\r\\nInterrupted."});
+        bench.state.blnRunningQueueJob = true;
+        QStringList chunks;
+        connect(&bench.runner, &cStdIO::GotData, this, [&](const QString& c) { chunks << c; });
+        const QString output = bench.dispatch->HDL_Command(QStringLiteral("inject_dvd"));
+        QCOMPARE(output, QStringLiteral("  5%, 1 min remaining, 3.1 MB/sec\r 6%\r\nInterrupted."));
+        QCOMPARE(chunks.size(), 3);
+        QCOMPARE(chunks.join(QString()), output);
+        QCOMPARE(bench.parsed,
+                 (QStringList{"  5%, 1 min remaining, 3.1 MB/sec\r", " 6%\r", "Interrupted."}));
     }
 
     void chunkDisplayText_data() {
@@ -242,6 +286,22 @@ private slots:
         QCOMPARE(bench.dispatch->HDL_Command(arguments),
                  QStringLiteral("[inject_dvd]\n[hdd1:]\n[My Game]\n[/media/a b.iso]\n"
                                 "[SLUS_123.45]\n[]\n"));
+    }
+
+    // The tool's path is the program that runs, however its folder is named; only the text
+    // shown for the command puts it in quotes.
+    void programFolderWithQuotesRunsTheTool() {
+        Bench bench(QStringLiteral("a\" \"b"));
+        QVERIFY(bench.folder.isValid());
+        bench.folder.setScript({"args"});
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")),
+                 QStringLiteral("[hdl_toc]\n[hdd1:]\n"));
+        QCOMPARE(bench.folder.runs(), QStringList{"hdl_toc\thdd1:"});
+        QCOMPARE(bench.runner.CommandLine(), ToolCommandLine(QStringLiteral("hdl_toc hdd1:")));
+        QCOMPARE(bench.txtCommand->text(), QStringLiteral("hdl_toc hdd1:"));
+
+        bench.dispatch->HDL_Execute(QStringLiteral("poweroff 127.0.0.1"));
+        QCOMPARE(bench.folder.runs().last(), QStringLiteral("poweroff\t127.0.0.1"));
     }
 
     void activityViewHeightAndSetting() {

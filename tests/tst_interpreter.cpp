@@ -6,6 +6,8 @@
 #include "jobs/gui/frmStatus.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
+#include "support/FakeTool.h"
+#include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
 #include "tool/gui/ToolDispatch.h"
@@ -134,6 +136,170 @@ struct Windows {
     ~Windows() { delete settingsCmbHD; }
 };
 
+// Real outputs of the tool, as the stand-in prints them.
+const QString QueryOutput = QStringLiteral("Hard drives:\r\n"
+                                           "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
+                                           "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
+                                           "\thdd3: 76288 MB\r\n"
+                                           "\r\n"
+                                           "Optical drives:\r\n"
+                                           "\tcd0: 24 MB\r\n"
+                                           "\tcd1:\r\n"
+                                           "\r\n"
+                                           "Optical drives via SPTI:\r\n"
+                                           "\td: 24 MB\r\n"
+                                           "\te:\r\n");
+const QString TocOutput =
+    QStringLiteral("type     size flags          startup       name\r\n"
+                   "DVD 3145728KB                SLUS_209.99   Orbital Drift\r\n"
+                   "CD   524288KB                SCUS_971.13   Tiny Tanks\r\n"
+                   "total 122880MB, used 3584MB, available 119296MB\r\n");
+const QString DiscOutput = QStringLiteral("DVD 24576KB \"SKY GARDEN\" \"SLUS_213.57\"\r\n");
+const QString DualLayerOutput =
+    QStringLiteral("dual-layer DVD 32768KB \"GRAND ODYSSEY\" \"SLES_533.33\"\r\n");
+const QString InstallOutput = QStringLiteral(" 24%\r 26%, 3 sec remaining, 3.15 MB/sec         \r"
+                                             " 98%, 1 sec remaining, 3.04 MB/sec         \r"
+                                             " 99%, 0 sec remaining, 3.04 MB/sec         \r100%\r");
+const QString StoppedOutput = QStringLiteral(" 40%, 2 sec remaining, 3.10 MB/sec         \r"
+                                             " 41%, 2 sec remaining, 3.10 MB/sec         \r"
+                                             "Interrupted.\r\n");
+const QString LostOutput =
+    QStringLiteral(" 12%, 9 sec remaining, 3.01 MB/sec         \r"
+                   "An existing connection was forcibly closed by the remote host.\r\n");
+
+// What one command sets before it runs, and whether its caller then hands the whole output
+// to the interpreter (listings) or only the runner's chunks count (jobs).
+enum class Command { DiskQuery, OpticalQuery, DriveList, DiscInfo, TableOfContents, QueueJob };
+
+// One command's output read as the program reads it: each chunk through the output handler,
+// the end of the run, then a listing's whole output from its caller.
+struct Reading {
+    explicit Reading(Command command) : command(command) {
+        auto* fmOutput = new QGroupBox(&viewWindow);
+        auto* chkOutput = new QCheckBox(&viewWindow);
+        auto* txtCommand = new QLineEdit(&viewWindow);
+        auto* txtOutput = new QPlainTextEdit(&viewWindow);
+        view = std::make_unique<ActivityView>(&viewWindow, fmOutput, chkOutput, txtCommand,
+                                              txtOutput, settings);
+        dispatch = std::make_unique<ToolDispatch>(runner, state, dialogs, *view);
+        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, tray, &jobs, w.targets);
+        dispatch->setParseOutput([this](const QString& text) { interpreter->ParseOutput(text); });
+        switch (command) {
+        case Command::DiskQuery:
+            state.blnQueryingHDD = true;
+            break;
+        case Command::OpticalQuery:
+            w.optOptical->setChecked(true);
+            state.blnQueryingOptical = true;
+            break;
+        case Command::DriveList:
+            state.blnQueryingAllDrives = true;
+            break;
+        case Command::DiscInfo:
+            w.optOptical->setChecked(true);
+            w.cmbOptical->addItem(QStringLiteral("cd0:  [.02GB]"));
+            w.cmbOptical->setCurrentIndex(0);
+            state.blnReadingDiscInfo = true;
+            break;
+        case Command::TableOfContents:
+            w.cmbHD->addItems(
+                {QStringLiteral("hdd1:  [40.0 GB]"), QStringLiteral("hdd2:  [80.0 GB]")});
+            state.blnReadingTOC = true;
+            break;
+        case Command::QueueJob:
+            state.CurrentJobNumber = 2;
+            state.blnRunningQueueJob = true;
+            break;
+        }
+    }
+
+    // Reads the output in pieces that end at the cut positions.
+    void read(const QString& output, const QList<qsizetype>& cuts) {
+        qsizetype at = 0;
+        for (const qsizetype cut : cuts + QList<qsizetype>{output.size()}) {
+            if (cut > at)
+                dispatch->StdIO_GotData(output.mid(at, cut - at));
+            at = qMax(at, cut);
+        }
+        dispatch->StdIO_Complete();
+        if (command != Command::QueueJob)
+            interpreter->ParseOutput(output);
+    }
+
+    // Everything the interpreter may have written, one fact a line.
+    QStringList facts() const {
+        QStringList f;
+        const auto items = [](const QComboBox* list) {
+            QStringList texts;
+            for (int i = 0; i < list->count(); ++i)
+                texts << list->itemText(i);
+            return texts.join(u'|') + QStringLiteral(" @") + QString::number(list->currentIndex());
+        };
+        f << "cmbHD " + items(w.cmbHD) << "cmbOptical " + items(w.cmbOptical)
+          << "settings cmbHD " + items(w.settingsCmbHD);
+        for (const QAction* entry : w.targets.mnuHDD)
+            f << QStringLiteral("mnuHDD %1 %2 %3")
+                     .arg(entry->text())
+                     .arg(entry->isVisible())
+                     .arg(entry->isEnabled());
+        f << "OpticalDriveNames " + state.OpticalDriveNames
+          << "optISO " + QString::number(w.optISO->isChecked());
+        f << "cmbType " + QString::number(w.cmbType->currentIndex())
+          << "txtGameSize " + w.txtGameSize->text() << "GameSizeMB " + state.GameSizeMB
+          << "txtGameName " + w.txtGameName->text() << "txtGameStartup " + w.txtGameStartup->text()
+          << "lblDVD9 " + QString::number(!w.lblDVD9->isHidden());
+        for (int i = 0; i < w.lstHD->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* row = w.lstHD->topLevelItem(i);
+            QStringList columns;
+            for (int c = 0; c < 5; ++c)
+                columns << row->text(c);
+            f << "game " + columns.join(u'|');
+        }
+        f << "lblDiskSpace " + w.lblDiskSpace->text() << "FreeSpaceMB " + state.FreeSpaceMB
+          << "fmBrowse " + w.fmBrowse->title()
+          << "picDiskSpace " + QString::number(w.picDiskSpace->value());
+        for (const auto& [name, button] : w.buttons)
+            f << name + u' ' + QString::number(button->isEnabled());
+        f << "jobs " + jobs.results.join(u'|') << "lblRemaining " + w.status.lblRemaining->text()
+          << "lblSpeed " + w.status.lblSpeed->text()
+          << "picCurrent " + w.status.picCurrent->tag() + u' ' +
+                 QString::number(w.status.picCurrent->value())
+          << "picOverall " + w.status.picOverall->tag() + u' ' +
+                 QString::number(w.status.picOverall->value())
+          << "tip " + tray.tip;
+        f << QStringLiteral("flags %1%2%3%4%5%6")
+                 .arg(state.blnQueryingHDD)
+                 .arg(state.blnQueryingOptical)
+                 .arg(state.blnQueryingAllDrives)
+                 .arg(state.blnReadingDiscInfo)
+                 .arg(state.blnReadingTOC)
+                 .arg(state.blnRunningQueueJob);
+        for (const QString& message : dialogs.messageTexts())
+            f << "message " + message;
+        return f;
+    }
+
+    Command command;
+    Windows w;
+    AppState state;
+    FakeDialogs dialogs;
+    FakeTray tray;
+    FakeJobs jobs{3};
+    QTemporaryDir folder;
+    Settings settings{folder.filePath(QStringLiteral("config.cfg"))};
+    QWidget viewWindow;
+    std::unique_ptr<ActivityView> view;
+    cStdIO runner;
+    std::unique_ptr<ToolDispatch> dispatch;
+    std::unique_ptr<OutputInterpreter> interpreter;
+};
+
+QStringList ReadInPieces(Command command, const QString& output, const QList<qsizetype>& cuts) {
+    Reading reading(command);
+    reading.read(output, cuts);
+    return reading.facts();
+}
+
 } // namespace
 
 class TestInterpreter : public QObject {
@@ -245,8 +411,8 @@ private slots:
     // ---- table of contents ------------------------------------------------------------------
 
     void chunksAreNotReadWhileTheTableOfContentsIsRead() {
-        // The output handler hands chunks to the interpreter, except while a table of
-        // contents is read: then the caller hands over the whole output at the end.
+        // The output handler hands chunks to the interpreter, except while a listing such as
+        // a table of contents is read: then the caller hands over the whole output at the end.
         QTemporaryDir folder;
         QWidget window;
         auto* fmOutput = new QGroupBox(&window);
@@ -266,9 +432,15 @@ private slots:
         interpreter->ParseOutput(Toc);
         QCOMPARE(w->lstHD->topLevelItemCount(), 2);
 
+        // A device query is a listing too; a job's progress is read as it comes.
         state.blnQueryingHDD = true;
         dispatch.StdIO_GotData(disks(1));
+        QCOMPARE(w->cmbHD->count(), 0);
+        interpreter->ParseOutput(disks(1));
         QCOMPARE(w->cmbHD->count(), 1);
+        state.blnRunningQueueJob = true;
+        dispatch.StdIO_GotData(QStringLiteral(" 42%\r"));
+        QCOMPARE(w->status.picCurrent->tag(), QStringLiteral("42"));
     }
 
     void tableOfContentsFillsTheBrowsePage() {
@@ -645,6 +817,98 @@ private slots:
         QVERIFY(!state.blnReadingTOC);
         QVERIFY(!state.blnReadingDiscInfo);
         QCOMPARE(state.FreeSpaceMB, QStringLiteral("30720"));
+    }
+
+    // ---- output split anywhere --------------------------------------------------------------
+
+    // The reads of a pipe end wherever the tool flushed; what the program makes of an output
+    // is the same for every place a read may end. Each real output is read whole, then in two
+    // reads for every cut position, then one character a read.
+    void everyCutReadsLikeTheWholeOutput_data() {
+        QTest::addColumn<int>("command");
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<QStringList>("expected"); // facts the whole output gives
+        QTest::newRow("disk query") << int(Command::DiskQuery) << QueryOutput
+                                    << QStringList{"cmbHD hdd1:  [40.0 GB]|hdd2:  [80.0 GB] @0",
+                                                   "mnuHDD hdd2:  [80.0 GB] 1 1", "flags 000000"};
+        QTest::newRow("optical query")
+            << int(Command::OpticalQuery) << QueryOutput
+            << QStringList{"cmbOptical cd0:  [.02GB] @0", "OpticalDriveNames d:,0,", "optISO 0"};
+        QTest::newRow("settings drive list")
+            << int(Command::DriveList) << QueryOutput
+            << QStringList{"settings cmbHD hdd1:  [40.0 GB] - Playstation2 Formatted|"
+                           "hdd2:  [80.0 GB] - Playstation2 Formatted|"
+                           "hdd3:  [74.5 GB] - Unknown Format @0"};
+        QTest::newRow("disc information") << int(Command::DiscInfo) << DiscOutput
+                                          << QStringList{"cmbType 1",
+                                                         "txtGameSize 0.02GB",
+                                                         "GameSizeMB 24",
+                                                         "txtGameName SKY GARDEN",
+                                                         "txtGameStartup SLUS_213.57",
+                                                         "lblDVD9 0",
+                                                         "cmdMakeISO 1",
+                                                         "flags 000000"};
+        QTest::newRow("dual-layer disc information")
+            << int(Command::DiscInfo) << DualLayerOutput
+            << QStringList{"txtGameName GRAND ODYSSEY", "txtGameStartup SLES_533.33", "lblDVD9 1"};
+        QTest::newRow("table of contents")
+            << int(Command::TableOfContents) << TocOutput
+            << QStringList{"game Orbital Drift|SLUS_209.99|3.00GB|DVD|",
+                           "game Tiny Tanks|SCUS_971.13|0.50GB|CD|",
+                           "fmBrowse Browse, Backup, and Delete - 2 Games", "FreeSpaceMB 119296"};
+        QTest::newRow("install to the end")
+            << int(Command::QueueJob) << InstallOutput
+            << QStringList{"jobs Pending|Complete|Pending", "picCurrent 100 100",
+                           "lblSpeed Speed: 3.04 MB/sec         ", "lblRemaining 0 sec remaining",
+                           "flags 000000"};
+        QTest::newRow("install stopped")
+            << int(Command::QueueJob) << StoppedOutput
+            << QStringList{"jobs Pending|Aborted|Pending", "picCurrent 41 41", "flags 000001"};
+        QTest::newRow("console lost during an install")
+            << int(Command::QueueJob) << LostOutput
+            << QStringList{"jobs Pending|Error (Could not connect to PS2, restart hdld_svr.elf)|"
+                           "Pending",
+                           "picCurrent 12 12"};
+    }
+    void everyCutReadsLikeTheWholeOutput() {
+        QFETCH(int, command);
+        QFETCH(QString, output);
+        QFETCH(QStringList, expected);
+        const auto kind = Command(command);
+        const QStringList whole = ReadInPieces(kind, output, {});
+        for (const QString& fact : expected)
+            QVERIFY2(whole.contains(fact), qPrintable(fact + "\n--\n" + whole.join(u'\n')));
+
+        for (qsizetype cut = 1; cut < output.size(); ++cut) {
+            const QStringList split = ReadInPieces(kind, output, {cut});
+            if (split != whole)
+                QFAIL(qPrintable(QStringLiteral("cut after %1 characters:\n").arg(cut) +
+                                 split.join(u'\n')));
+        }
+        QList<qsizetype> everyCharacter;
+        for (qsizetype cut = 1; cut < output.size(); ++cut)
+            everyCharacter << cut;
+        QCOMPARE(ReadInPieces(kind, output, everyCharacter), whole);
+    }
+
+    // The last line cut inside "100%" by a pause of the tool, through the real runner: the job
+    // is complete, not in error.
+    void completionCutByAPauseIsComplete() {
+        FakeToolFolder folder;
+        QVERIFY(folder.isValid());
+        SetAppDirForTesting(folder.path());
+        folder.setScript(
+            {"print: 99%, 0 sec remaining, 3.04 MB/sec         \\r10", "sleep:50", "print:0%\\r"});
+        Reading reading(Command::QueueJob);
+        QStringList chunks;
+        connect(&reading.runner, &cStdIO::GotData, this, [&](const QString& c) { chunks << c; });
+        const QString output = reading.dispatch->HDL_Command(QStringLiteral("inject_dvd"));
+        SetAppDirForTesting(QString());
+        QCOMPARE(output, QStringLiteral(" 99%, 0 sec remaining, 3.04 MB/sec         \r100%\r"));
+        QCOMPARE(chunks.size(), 2); // the pause split the output inside "100%"
+        QCOMPARE(reading.jobs.results, (QStringList{"Pending", "Complete", "Pending"}));
+        QVERIFY(!reading.state.blnRunningQueueJob);
+        QCOMPARE(reading.w.status.picCurrent->tag(), QStringLiteral("100"));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/FakeTool.h"
+#include "tool/OutputDecoder.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 
@@ -167,6 +168,77 @@ private slots:
         QCOMPARE(rec.chunks.join(QString()), output);
         for (const QString& chunk : rec.chunks)
             QVERIFY(!chunk.contains(QChar::ReplacementCharacter));
+    }
+
+    // Reads joined give the text of the whole output decoded at once, wherever the reads cut
+    // it: a character cut in two waits for its last byte, a broken sequence costs no byte after
+    // it.
+    void decoderGivesTheSameTextForEveryCut_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("broken sequence before a percent sign")
+            << QByteArray("100\xe2%\r") << QStringLiteral("100\uFFFD%\r");
+        QTest::newRow("two-byte character")
+            << QByteArray("caf\xc3\xa9!") << QStringLiteral("café!");
+        QTest::newRow("three-byte character")
+            << QByteArray("5\xe2\x82\xac\r") << QStringLiteral("5\u20AC\r");
+        QTest::newRow("four-byte character")
+            << QByteArray("a\xf0\x9f\x8e\xae b") << QString::fromUtf8("a\xf0\x9f\x8e\xae b");
+        QTest::newRow("lone continuation byte") << QByteArray("a\x80"
+                                                              "b")
+                                                << QStringLiteral("a\uFFFDb");
+        QTest::newRow("overlong form")
+            << QByteArray("\xe0\x80\x80x") << QStringLiteral("\uFFFD\uFFFD\uFFFDx");
+        QTest::newRow("cut short by a blank")
+            << QByteArray("\xf0\x9f\x8e 7%") << QStringLiteral("\uFFFD\uFFFD\uFFFD 7%");
+        QTest::newRow("unfinished at the end")
+            << QByteArray("done\xe2\x82") << QStringLiteral("done\uFFFD\uFFFD");
+    }
+    void decoderGivesTheSameTextForEveryCut() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, text);
+        QCOMPARE(QString::fromUtf8(bytes), text); // the whole output decoded at once
+        for (qsizetype cut = 0; cut <= bytes.size(); ++cut) {
+            OutputDecoder decoder;
+            QString joined = decoder.decode(bytes.left(cut));
+            joined += decoder.decode(bytes.mid(cut));
+            joined += decoder.flush();
+            QVERIFY2(joined == text, qPrintable(QStringLiteral("cut at %1").arg(cut)));
+        }
+        OutputDecoder decoder;
+        QString joined;
+        for (const char byte : bytes)
+            joined += decoder.decode(QByteArrayView(&byte, 1));
+        joined += decoder.flush();
+        QCOMPARE(joined, text);
+    }
+
+    void byteAfterABrokenSequenceArrives() {
+        cStdIO runner;
+        Recorder rec(runner);
+        const QString output =
+            runner.ExecuteCommand(script({"print:100\\xe2", "sleep:100", "print:%\\r"}));
+        QCOMPARE(output, QStringLiteral("100\uFFFD%\r"));
+        QCOMPARE(rec.chunks.join(QString()), output);
+    }
+
+    // The program is the path as given: quotes and blanks in its folder's name are never read
+    // as the borders of arguments. The stored command line is the text the user is shown.
+    void programPathIsNeverTakenApart() {
+        FakeToolFolder folder(QStringLiteral("a\" \"b"));
+        QVERIFY(folder.isValid());
+        folder.setScript({"args"});
+        cStdIO runner;
+        Recorder rec(runner);
+        const QString arguments = QStringLiteral("query \"two words\"");
+        QCOMPARE(runner.ExecuteProgram(folder.toolPath(), arguments),
+                 QStringLiteral("[query]\n[two words]\n"));
+        QCOMPARE(runner.CommandLine(),
+                 u'"' + folder.toolPath() + QStringLiteral("\" ") + arguments);
+        // Running the stored command line again runs the same program.
+        QCOMPARE(runner.ExecuteCommand(QString()), QStringLiteral("[query]\n[two words]\n"));
+        QCOMPARE(folder.runs(), QStringList(2, QStringLiteral("query\ttwo words")));
+        QVERIFY(rec.errors.isEmpty());
     }
 
     void eventsComeInOrder() {

@@ -6,6 +6,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
@@ -194,6 +195,32 @@ private slots:
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(fx.folder.runs(), (QStringList{"query", "poweroff\t127.0.0.1"}));
         QVERIFY(!w.isVisible());
+    }
+
+    // The power-off at exit takes the address through the same check as every command line:
+    // an address that would not stay one argument is neither pinged nor sent, the user is told
+    // why, and the program still ends.
+    void exitRefusesAnAddressThatIsNotOneArgument_data() {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("blank and a device name") << "127.0.0.2 hdd1:";
+        QTest::newRow("double quote and a blank") << "127.0.0.2 \"x y";
+        QTest::newRow("tab") << "127.0.0.2\t";
+    }
+    void exitRefusesAnAddressThatIsNotOneArgument() {
+        QFETCH(QString, address);
+        Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
+        fx.folder.setScript({"print:done\\n"});
+        fx.pinger.answers.insert(address, 1);
+        fx.program->Start();
+        QSignalSpy ended(fx.program.get(), &Program::ended);
+        fx.window().txtIP->setText(address);
+        fx.window().cmdExit->click();
+        QCOMPARE(fx.folder.runs(), QStringList{});
+        QVERIFY(fx.pinger.pinged.isEmpty());
+        QCOMPARE(fx.dialogs.messageTexts(),
+                 QStringList{ArgumentProblem(ArgumentKind::ConsoleAddress, address)});
+        QCOMPARE(fx.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        QCOMPARE(ended.count(), 1);
     }
 
     void closeBoxRunsTheExitProcedure() {

@@ -277,6 +277,14 @@ private slots:
         QTest::newRow("address holding a double quote")
             << false << "127.0.0.2\" 127.0.0.3"
             << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\" 127.0.0.3");
+        // The classic dotted parser stops at the blank, so the console would answer; the
+        // words after it would become arguments of their own.
+        QTest::newRow("address holding a blank")
+            << false << "127.0.0.2 hdd1:"
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2 hdd1:");
+        QTest::newRow("address holding a tab")
+            << false << "127.0.0.2\thdd1:"
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\thdd1:");
     }
     void refreshRefusesWithoutTarget() {
         QFETCH(bool, local);
@@ -406,6 +414,12 @@ private slots:
         QTest::newRow("address holding a double quote")
             << "127.0.0.2\"" << true
             << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\"");
+        QTest::newRow("address holding a blank")
+            << "127.0.0.2 hdd1:" << true
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2 hdd1:");
+        QTest::newRow("address holding a tab")
+            << "127.0.0.2\t" << true
+            << ArgumentProblem(ArgumentKind::ConsoleAddress, "127.0.0.2\t");
     }
     void powerOffRefused() {
         QFETCH(QString, address);

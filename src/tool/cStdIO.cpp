@@ -1,10 +1,10 @@
 #include "tool/cStdIO.h"
 
 #include "platform/Waits.h"
+#include "tool/OutputDecoder.h"
 #include "tool/ToolLocation.h"
 
 #include <QProcess>
-#include <QStringDecoder>
 
 #include <csignal>
 #include <sys/types.h>
@@ -41,6 +41,8 @@ void cStdIO::setCommandLine(const QString& commandLine) {
         return;
     }
     m_commandLine = commandLine;
+    m_program.clear();
+    m_argumentText.clear();
 }
 
 qint64 cStdIO::RunningProcessId() const {
@@ -68,20 +70,39 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
         raise(NotReady);
         return QString();
     }
-    m_ready = false;
     m_interrupted = false;
     ++m_runNumber;
-    if (!commandLine.isEmpty())
+    if (!commandLine.isEmpty()) {
         m_commandLine = commandLine;
+        m_program.clear();
+        m_argumentText.clear();
+    }
     if (m_commandLine.isEmpty()) {
-        m_ready = true;
         raise(CommandLineEmpty);
         return QString();
     }
-
+    if (!m_program.isEmpty())
+        return run(m_program, SplitCommandLine(m_argumentText));
     QStringList arguments = SplitCommandLine(m_commandLine);
     const QString program = arguments.isEmpty() ? QString() : arguments.takeFirst();
+    return run(program, arguments);
+}
 
+QString cStdIO::ExecuteProgram(const QString& program, const QString& arguments) {
+    if (!m_ready) {
+        raise(NotReady);
+        return QString();
+    }
+    m_interrupted = false;
+    ++m_runNumber;
+    m_commandLine = QuoteArg(program) + u' ' + arguments;
+    m_program = program;
+    m_argumentText = arguments;
+    return run(program, SplitCommandLine(arguments));
+}
+
+QString cStdIO::run(const QString& program, const QStringList& arguments) {
+    m_ready = false;
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
     bool finished = false;
@@ -114,7 +135,7 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
     }
 
     m_output.clear();
-    QStringDecoder decode(QStringDecoder::System);
+    OutputDecoder decoder;
 
     // One chunk per read of what the program has written. Chunks are handed on as they come
     // in, from whichever event loop is running (a handler that waits for the tool's output in
@@ -126,7 +147,7 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
             return;
         delivering = true;
         while (process.bytesAvailable() > 0) {
-            const QString chunk = decode(process.readAll());
+            const QString chunk = decoder.decode(process.readAll());
             if (chunk.isEmpty()) // only the first bytes of a character so far
                 continue;
             m_output += chunk;
@@ -145,8 +166,12 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
         deliverAvailable();
     }
     // Whatever the program wrote just before it ended was collected by the process layer when
-    // it reported the end.
+    // it reported the end. A character left unfinished by the last byte is broken for good.
     deliverAvailable();
+    if (const QString rest = decoder.flush(); !rest.isEmpty()) {
+        m_output += rest;
+        emit GotData(rest);
+    }
 
     m_process = nullptr;
     m_ready = true;

@@ -39,8 +39,14 @@ public:
     bool Ready() const { return m_ready; }
 
     // Runs the command line (or, when it is empty, the stored one) to its end and returns all
-    // its output; empty text when refused or when the program cannot be started.
+    // its output; empty text when refused or when the program cannot be started. The first
+    // argument of the command line is the program.
     QString ExecuteCommand(const QString& commandLine = QString());
+
+    // Runs the program at this path, taken as it is (whatever blanks or quotes the path holds),
+    // with the arguments of the argument text. The stored command line becomes the text shown
+    // to the user: the path through QuoteArg, one blank, the argument text.
+    QString ExecuteProgram(const QString& program, const QString& arguments);
 
     // Asks the running program to stop as CTRL+C would (SIGINT). Its further output is still
     // read until it ends. Nothing happens when no command runs.
@@ -61,7 +67,8 @@ public:
 
 signals:
     // One chunk of output: one read of what the program had written, decoded with the
-    // locale's encoding (a character split across two reads arrives whole in the later one).
+    // locale's encoding (a character split across two reads arrives whole in the later one,
+    // and no byte after a broken one is lost).
     void GotData(const QString& strData);
     // The command has ended; raised after Ready is true again, before ExecuteCommand returns.
     void Complete();
@@ -69,8 +76,13 @@ signals:
 
 private:
     void raise(int number);
+    QString run(const QString& program, const QStringList& arguments);
 
     QString m_commandLine;
+    // Set when the stored command line was made by ExecuteProgram: the program as given and
+    // the argument text, so that a later run of the stored line runs that same program.
+    QString m_program;
+    QString m_argumentText;
     QString m_output;
     bool m_ready = true;
     bool m_interrupted = false;

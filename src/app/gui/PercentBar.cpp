@@ -2,13 +2,63 @@
 
 #include "interpret/TextRules.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
 #include <QPalette>
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// What assistive technology sees of a bar: a progress bar whose value runs from 0 to the scale
+// the last drawing set, with the figure it shows ("25%") as its value text. Its name is the one
+// the window gave it.
+class PercentBarAccessible final : public QAccessibleWidget, public QAccessibleValueInterface {
+public:
+    explicit PercentBarAccessible(PercentBarWidget* bar)
+        : QAccessibleWidget(bar, QAccessible::ProgressBar) {}
+
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::ValueInterface)
+            return static_cast<QAccessibleValueInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value)
+            return bar()->text();
+        return QAccessibleWidget::text(kind);
+    }
+
+    QVariant currentValue() const override { return bar()->value(); }
+    void setCurrentValue(const QVariant&) override {} // shown, never set by the user
+    QVariant maximumValue() const override { return bar()->scaleWidth(); }
+    QVariant minimumValue() const override { return 0.0; }
+    QVariant minimumStepSize() const override { return 0.0; }
+
+private:
+    PercentBarWidget* bar() const { return static_cast<PercentBarWidget*>(widget()); }
+};
+
+QAccessibleInterface* PercentBarAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String(PercentBarWidget::staticMetaObject.className()))
+        if (auto* bar = qobject_cast<PercentBarWidget*>(object))
+            return new PercentBarAccessible(bar);
+    return nullptr;
+}
+
+} // namespace
+
 PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
     : QWidget(parent), m_scaleWidth(initialScaleWidth) {
+    // Before anything asks for the bar's interface (setting a name does, when assistive
+    // technology is active), or a plain widget's interface would be kept for it.
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&PercentBarAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Percentage"));
 }
@@ -59,6 +109,7 @@ void PercentBar(PercentBarWidget& bar, std::int32_t& maximum, std::int32_t& valu
         return;
     if (bar.m_scaleWidth < value)
         value = ClampToInt32(RoundHalfEven(bar.m_scaleWidth));
+    const bool changed = bar.m_scaleWidth != maximum || bar.m_value != value;
     bar.m_scaleWidth = maximum;
     bar.m_value = value;
     // A zero maximum (nothing to measure against) shows 0%.
@@ -68,4 +119,8 @@ void PercentBar(PercentBarWidget& bar, std::int32_t& maximum, std::int32_t& valu
     // Painted with the next event the window processes; the caller is usually inside the
     // tool's reading loop, so that is at once, and no output chunk is read out of order here.
     bar.update();
+    if (changed) {
+        QAccessibleValueChangeEvent event(&bar, bar.m_value);
+        QAccessible::updateAccessibility(&event);
+    }
 }

@@ -33,6 +33,7 @@
 #include "platform/gui/Tray.h"
 #include "status_server/gui/StatusServer.h"
 #include "status_server/gui/StatusSettingsHandler.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ActivityView.h"
@@ -311,11 +312,18 @@ void Program::powerOffConsoleAtExit() {
     if (!m_frmMain->optLAN->isChecked() || value(m_settings.read(QStringLiteral("ClosePS2"))) != 1)
         return;
     const QString address = m_frmMain->txtIP->text();
+    // An address that would not stay one argument is neither pinged nor sent; the user learns
+    // why the console stays on.
+    if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, address);
+        !problem.isEmpty()) {
+        m_dialogs.warn(problem);
+        return;
+    }
     // A console that does not answer is left on without a word.
     if (m_pinger.PingConsole(address) < 0)
         return;
     // Straight through the runner, not the dispatch: the activity view is not updated.
-    m_StdIO->ExecuteCommand(ToolCommandLine(QStringLiteral("poweroff ") + address));
+    m_StdIO->ExecuteProgram(ToolPath(), QStringLiteral("poweroff ") + address);
 }
 
 void Program::removeTrayIcon() {

@@ -72,9 +72,10 @@ QTreeWidgetItem* GameRowItem(const QString& name, const QString& startup, const 
 void AddGameRow(QTreeWidget& list, const QString& name, const QString& startup, const QString& size,
                 const QString& type, const QString& flags);
 
-// The one reader of the tool's output. Every output chunk (and the whole output of a device
-// query, table of contents or disc information command) is handed to ParseOutput; the mode
-// flags of AppState say what it is expected to be, and each part that finishes clears its flag.
+// The one reader of the tool's output. Every line of a running command's output (see
+// ToolDispatch::StdIO_GotData), and the whole output of a device query, table of contents or
+// disc information command, is handed to ParseOutput; the mode flags of AppState say what it
+// is expected to be, and each part that finishes clears its flag.
 class OutputInterpreter {
 public:
     OutputInterpreter(AppState& state, Dialogs& dialogs, Tray& tray, JobResults* jobs,

@@ -5,6 +5,7 @@
 #include "platform/gui/Dialogs.h"
 
 #include <QContextMenuEvent>
+#include <QFocusEvent>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -53,6 +54,17 @@ JobQueueHandler::JobQueueHandler(JobQueue& queue, Dialogs& dialogs, const JobQue
             if (m_remove && m_remove->isEnabled())
                 m_remove->click();
         });
+        // Keyboards without a context-menu key ask for the command line with Shift+F10.
+        auto* editKey = new QShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10), m_list, nullptr,
+                                      nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(editKey, &QShortcut::activated, this, [this] {
+            if (m_queue.jobCount() > 0)
+                EditCommand();
+        });
+        // The row the keyboard reaches is the selected one, so that Delete and the edit keys
+        // act on the row a keyboard user stands on.
+        connect(m_list->selectionModel(), &QItemSelectionModel::currentChanged, this,
+                [this] { selectCurrentRowIfNone(); });
     }
     if (widgets.lblCommandLine)
         widgets.lblCommandLine->setText(QStringLiteral(
@@ -145,7 +157,24 @@ void JobQueueHandler::GoBack() {
         m_optBrowse->click();
 }
 
+void JobQueueHandler::selectCurrentRowIfNone() {
+    if (!m_list || !m_list->hasFocus() || !m_list->selectionModel() ||
+        m_list->selectionModel()->hasSelection())
+        return;
+    const QModelIndex current = m_list->currentIndex();
+    if (current.isValid())
+        selectJob(current.row() + 1);
+}
+
 bool JobQueueHandler::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && m_list && watched == m_list.data() &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::MouseFocusReason) {
+        // A row left current without a selection (the runner clears it) is taken up again.
+        // The first time in, the view makes a row current after this, and currentChanged
+        // selects it.
+        selectCurrentRowIfNone();
+        return QObject::eventFilter(watched, event);
+    }
     if (event->type() != QEvent::ContextMenu || !m_list ||
         (watched != m_list.data() && watched != m_list->viewport()))
         return QObject::eventFilter(watched, event);

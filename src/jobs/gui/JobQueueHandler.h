@@ -26,7 +26,7 @@ struct JobQueueWidgets {
 };
 
 // The Job Queue page's own commands: Remove Job, Clear Jobs, viewing and editing a job's
-// command line (right click or the context-menu key on the list), Go Back, and
+// command line (right click, the context-menu key or Shift+F10 on the list), Go Back, and
 // the enabling of "Start Job Queue", "Remove Job" and "Clear Jobs": they are enabled whenever a
 // job is added and disabled when Remove Job or Clear Jobs empties the list.
 class JobQueueHandler final : public QObject {
@@ -52,6 +52,7 @@ protected:
 
 private:
     void setQueueButtonsEnabled(bool enabled);
+    void selectCurrentRowIfNone();
 
     JobQueue& m_queue;
     Dialogs& m_dialogs;

@@ -47,7 +47,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     picOverall->setAccessibleName(tr("Overall completion"));
     lblOverallElapsed =
         named(new QLabel(QStringLiteral("00:00:00"), fmOverall), "lblOverallElapsed");
-    lblOverallElapsed->setAccessibleName(tr("Overall elapsed time"));
+    lblOverallElapsed->setAccessibleDescription(tr("Overall elapsed time"));
     lblTask = named(new QLabel(tr("Currently on Job X of X"), fmOverall), "lblTask");
 
     fmCurrent = named(new QGroupBox(tr("Current Job"), this), "fmCurrent");
@@ -55,22 +55,25 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     picCurrent->setAccessibleName(tr("Current job completion"));
     lblCurrentElapsed =
         named(new QLabel(QStringLiteral("00:00:00"), fmCurrent), "lblCurrentElapsed");
-    lblCurrentElapsed->setAccessibleName(tr("Current job elapsed time"));
+    lblCurrentElapsed->setAccessibleDescription(tr("Current job elapsed time"));
     lblRemaining = named(new QLabel(tr("Time Remaining: n/a"), fmCurrent), "lblRemaining");
 
     chkShutdown = named(new QCheckBox(tr("Shutdown PC"), this), "chkShutdown");
     chkShutdownPS2 = named(new QCheckBox(tr("Shutdown PS2"), this), "chkShutdownPS2");
     lblJob = named(new QLabel(this), "lblJob");
-    lblJob->setAccessibleName(tr("Running job"));
+    lblJob->setAccessibleDescription(tr("Running job"));
+    lblJob->setTextFormat(Qt::PlainText); // a game name is shown as it is, never as markup
     lblFinish = named(new QLabel(tr("  When all jobs are complete:"), this), "lblFinish");
     lblSpeed = named(new QLabel(tr("Speed: n/a"), this), "lblSpeed");
     lblServer = named(new QLabel(this), "lblServer");
     lblServer->setWordWrap(true);
     lblServer->setTextFormat(Qt::PlainText);
-    lblServer->setAccessibleName(tr("Remote status page"));
+    lblServer->setAccessibleDescription(tr("Remote status page"));
     lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblServer->hide();
 
+    // The labels that show values are read by their text; what a bare value (a time, the job's
+    // title) stands for is in their accessible description.
     for (QLabel* label :
          {lblOverallElapsed, lblTask, lblCurrentElapsed, lblRemaining, lblJob, lblSpeed})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -11,6 +11,7 @@ ToolDispatch::ToolDispatch(cStdIO& StdIO, AppState& state, Dialogs& dialogs, Act
                            QObject* parent)
     : QObject(parent), m_StdIO(StdIO), m_state(state), m_dialogs(dialogs), m_view(view) {
     connect(&m_StdIO, &cStdIO::GotData, this, &ToolDispatch::StdIO_GotData);
+    connect(&m_StdIO, &cStdIO::Complete, this, &ToolDispatch::StdIO_Complete);
 }
 
 QString ToolDispatch::ToolMissingText() {
@@ -48,7 +49,7 @@ QString ToolDispatch::HDL_Command(const QString& arguments) {
             return result;
         if (m_StdIO.Ready()) {
             m_view.showCommand(arguments);
-            result = m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+            result = m_StdIO.ExecuteProgram(ToolPath(), arguments);
             // A stopped command stays stopped, whether or not it said anything.
             if (m_StdIO.LastRunInterrupted())
                 return result;
@@ -74,14 +75,25 @@ QString ToolDispatch::HDL_Execute(const QString& arguments) {
         return {};
     }
     m_view.showCommand(arguments);
-    return m_StdIO.ExecuteCommand(ToolCommandLine(arguments));
+    return m_StdIO.ExecuteProgram(ToolPath(), arguments);
 }
 
 void ToolDispatch::StdIO_GotData(const QString& strData) {
     m_view.showChunk(strData);
     if (m_updateElapsedLabels)
         m_updateElapsedLabels();
-    if (!m_state.blnReadingTOC && m_parseOutput)
-        m_parseOutput(strData);
+    for (const QString& piece : m_feed.take(strData))
+        interpret(piece);
     m_state.blnGotData = true;
+}
+
+void ToolDispatch::StdIO_Complete() {
+    if (const QString rest = m_feed.flush(); !rest.isEmpty())
+        interpret(rest);
+}
+
+void ToolDispatch::interpret(const QString& piece) {
+    // Decided for each line, as what the lines before it have read may have changed the mode.
+    if (m_parseOutput && ReadsLinesAsTheyArrive(m_state))
+        m_parseOutput(piece);
 }

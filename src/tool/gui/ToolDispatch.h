@@ -1,5 +1,7 @@
 #pragma once
 
+#include "interpret/OutputFeed.h"
+
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -53,14 +55,22 @@ public:
     bool ToolPresent() const;
     void ShowToolMissing();
 
-    // The runner's GotData handler.
+    // The runner's GotData handler. Every chunk is shown as it arrives; the interpreter reads
+    // it line by line (an unfinished line waits for its end), except while a listing (device
+    // query, table of contents, disc information) is read: the caller hands the listing's whole
+    // output over once the command has ended, so the lines of a listing are never read apart.
     void StdIO_GotData(const QString& strData);
+
+    // The runner's Complete handler: the last, unfinished line of the command is read now.
+    void StdIO_Complete();
 
     static QString ToolMissingText();
     static QString UnknownErrorText();
     static QString UnexpectedErrorText();
 
 private:
+    void interpret(const QString& piece);
+
     cStdIO& m_StdIO;
     AppState& m_state;
     Dialogs& m_dialogs;
@@ -68,4 +78,5 @@ private:
     ParseOutputHook m_parseOutput;
     UpdateElapsedLabelsHook m_updateElapsedLabels;
     bool m_refused = false;
+    OutputFeed m_feed;
 };
