@@ -1,6 +1,7 @@
 // Kestova on the real Linux hdl_dump through the bridge: a 2 GiB sparse disk image formatted by
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
 // image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR.
+#include "app/gui/PercentBar.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "devices/DriveToolTexts.h"
@@ -58,6 +59,16 @@ QByteArray Digest(const QString& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&f);
     return hash.result();
+}
+
+// The percentage of the last whole progress line of a read ("" when it holds none).
+QString LastPercent(const QString& chunk) {
+    const qsizetype end = chunk.lastIndexOf(u'\r');
+    const qsizetype percent = end < 0 ? -1 : chunk.lastIndexOf(u'%', end);
+    if (percent < 0)
+        return {};
+    const qsizetype start = chunk.lastIndexOf(u'\r', percent) + 1;
+    return chunk.mid(start, percent - start).trimmed();
 }
 
 QStringList Row(const QTreeWidgetItem* item) {
@@ -255,7 +266,23 @@ private slots:
         QVERIFY2(row > 0, qPrintable(bench->dialogs.messageTexts().join(u'|')));
         QCOMPARE(bench->window.txtGameStartup->text(), QString()); // the page is ready again
         QCOMPARE(bench->program->jobQueue().job(row).Startup, startup);
+        // Each read's progress is on the status window as soon as the read is handled.
+        QStringList shownLate;
+        int progressReads = 0;
+        const QMetaObject::Connection watch =
+            connect(&bench->runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+                const QString percent = LastPercent(chunk);
+                if (percent.isEmpty())
+                    return;
+                ++progressReads;
+                const QString shown = bench->program->statusWindow().picCurrent->tag();
+                if (shown != percent)
+                    shownLate << percent + u'/' + shown;
+            });
         startJobQueue();
+        disconnect(watch);
+        QVERIFY(progressReads > 0);
+        QCOMPARE(shownLate, QStringList());
         QVERIFY2(bench->dialogs.shown().size() == 1, // only the file dialog
                  qPrintable(bench->dialogs.messageTexts().join(u'|')));
         QCOMPARE(result(row), QStringLiteral("Complete"));
