@@ -1,6 +1,8 @@
 // Kestova on the real Linux hdl_dump through the bridge: a 2 GiB sparse disk image formatted by
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
-// image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR.
+// image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR. Installs
+// and Stop go through the Install page, "Add to Job Queue", "Start Job Queue" and the status
+// window; Format through the Tools tab, as a user does them.
 #include "app/gui/PercentBar.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
