@@ -20,6 +20,7 @@
 #include "interpret/TextRules.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/QueueFile.h"
+#include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
@@ -206,11 +207,29 @@ void Program::loadJobRunners() {
     m_statusHandler =
         std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
-    m_queueRunner = std::make_unique<QueueRunner>(JobRunServices{
-        main, m_state, m_jobQueue, *m_jobQueueHandler, *m_StdIO, *m_dispatch, *m_statusHandler,
-        *m_guiLock, *m_trayWindows, *m_trayIcon, *m_sounds, *m_target, m_pinger, m_desktop,
-        m_dialogs, m_settings, *m_settingsHost, m_statusServer.get()});
+    const JobRunServices services{main,
+                                  m_state,
+                                  m_jobQueue,
+                                  *m_jobQueueHandler,
+                                  *m_StdIO,
+                                  *m_dispatch,
+                                  *m_statusHandler,
+                                  *m_guiLock,
+                                  *m_trayWindows,
+                                  *m_trayIcon,
+                                  *m_sounds,
+                                  *m_target,
+                                  m_pinger,
+                                  m_desktop,
+                                  m_dialogs,
+                                  m_settings,
+                                  *m_settingsHost,
+                                  m_statusServer.get()};
+    m_queueRunner = std::make_unique<QueueRunner>(services);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
+    m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
+    connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),
+            &InstallNow::cmdInstall_Click);
 
     // An exit asked for while a run or a command was under way goes on once it has ended.
     const auto resumeExit = [this] {
@@ -219,6 +238,7 @@ void Program::loadJobRunners() {
     };
     connect(m_StdIO.get(), &cStdIO::Complete, this, resumeExit);
     connect(m_queueRunner.get(), &QueueRunner::finished, this, resumeExit);
+    connect(m_installNow.get(), &InstallNow::finished, this, resumeExit);
 }
 
 void Program::addTrayIcon() {
@@ -280,7 +300,8 @@ void Program::setColumnWidths() {
 }
 
 bool Program::busyForExit() const {
-    return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning());
+    return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning()) ||
+           (m_installNow && m_installNow->isRunning());
 }
 
 void Program::ExitProgram() {
@@ -295,7 +316,8 @@ void Program::ExitProgram() {
         // tool interrupt's to answer.
         m_exitRequested = true;
         m_dispatch->RefuseCommands();
-        if (m_queueRunner && m_queueRunner->isRunning())
+        if ((m_queueRunner && m_queueRunner->isRunning()) ||
+            (m_installNow && m_installNow->isRunning()))
             m_state.blnAbortRequested = true;
         m_interrupt->InterruptTool();
         return;

@@ -19,6 +19,7 @@ class frmStatus;
 class GuiLock;
 class InstallJobCreator;
 class JobQueueHandler;
+class InstallNow;
 class MainViews;
 class OutputInterpreter;
 class Pinger;
@@ -91,6 +92,7 @@ public:
     ToolInterrupt& toolInterrupt() { return *m_interrupt; }
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
+    InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
     const Settings& settings() const { return m_settings; }
 
@@ -152,6 +154,7 @@ private:
     std::unique_ptr<ToolInterrupt> m_interrupt;
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
     std::unique_ptr<QueueRunner> m_queueRunner;
+    std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
     bool m_exitRequested = false;
 };

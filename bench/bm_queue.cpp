@@ -1,0 +1,277 @@
+// The queue runner at work on the stand-in tool, with the real windows offscreen: what the run
+// costs in throughput against the same command run directly, how long the event loop is held
+// while a job streams progress, and the program's CPU time while a rate-limited job runs.
+// Run by hand: build/bm_queue
+#include "app/gui/Program.h"
+#include "app/gui/frmMain.h"
+#include "jobs/JobQueue.h"
+#include "platform/Pinger.h"
+#include "platform/gui/Desktop.h"
+#include "support/NullPlatform.h"
+#include "tool/ToolLocation.h"
+#include "tool/cStdIO.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+class QuietDesktop final : public Desktop {
+public:
+    void shutdown() override {}
+    void standby() override {}
+    void playSound(const QString&) override {}
+    void openUrl(const QString&) override {}
+};
+
+class NoConsole final : public Pinger {
+public:
+    int PingConsole(const QString&) override { return -1; }
+};
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
+           usage.ru_stime.tv_usec / 1e6;
+}
+
+// A program folder with the stand-in, its own state and home folders, the disk hdd2: and the
+// program started on it in local mode.
+struct QueueBench {
+    QueueBench() {
+        programDir = dir.filePath("program") + u'/';
+        QDir().mkpath(programDir);
+        QDir().mkpath(dir.filePath("state"));
+        QDir().mkpath(dir.filePath("home"));
+        qputenv("HDL_DUMP_SIM_HOME", QFile::encodeName(dir.filePath("state")));
+        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
+        SetAppDirForTesting(programDir);
+        const QString standIn = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
+        ok = QFile::copy(standIn, tool()) &&
+             QFile::setPermissions(tool(), QFile::permissions(standIn)) &&
+             sim({"sim_add_disk", "hdd2:", "81920", "formatted"}) && sim({"sim_rate", "0"});
+        program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
+        program->Start();
+        program->mainWindow().optLocal->click();
+        QComboBox* disks = program->mainWindow().cmbHD;
+        disks->setCurrentIndex(disks->findText("hdd2:", Qt::MatchStartsWith));
+        ok = ok && disks->currentIndex() >= 0;
+    }
+    ~QueueBench() {
+        program.reset();
+        SetAppDirForTesting(QString());
+    }
+
+    QString tool() const { return programDir + "hdl_dump"; }
+    bool sim(const QStringList& arguments) const {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(tool(), arguments);
+        return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
+               process.exitCode() == 0;
+    }
+    QString image(int megabytes) {
+        const QString path = dir.filePath(QStringLiteral("image-%1.iso").arg(megabytes));
+        if (!QFile::exists(path))
+            sim({"sim_make_image", path, "dvd", "BENCH", "SLUS_123.45",
+                 QString::number(megabytes)});
+        return path;
+    }
+    QStringList installArguments(const QString& imagePath) const {
+        return {"inject_dvd", "hdd2:", "Bench Game", imagePath, "SLUS_123.45"};
+    }
+    // One install through "Start Job Queue"; the game is taken off the disk again afterwards.
+    bool runQueued(const QString& imagePath) {
+        JobQueue& queue = program->jobQueue();
+        queue.clearJobs();
+        const int row =
+            queue.AddJob("Install", imagePath, "hdd2:", "Bench Game", "SLUS_123.45", "DVD-ROM", "");
+        queue.setJobCommand(row, "inject_dvd hdd2: \"Bench Game\" " + QuoteArg(imagePath) +
+                                     " SLUS_123.45");
+        program->mainWindow().cmdStart->click();
+        return queue.jobResult(row) == JobComplete;
+    }
+    bool removeGame() const { return sim({"delete", "hdd2:", "Bench Game"}); }
+
+    QTemporaryDir dir;
+    QString programDir;
+    bool ok = false;
+    NullDialogs dialogs;
+    QuietDesktop desktop;
+    NullTray tray;
+    NoConsole pinger;
+    std::unique_ptr<Program> program;
+};
+
+constexpr int kThroughputMiB = 512;
+
+// 512 MiB installed through the queue runner (status window, interpreter and activity view
+// live) against the same command run directly by the stand-in; the ratios are the share of the
+// direct run's throughput the whole queue run and the install job itself keep.
+void BM_QueueInstallThroughput(benchmark::State& state) {
+    QueueBench bench;
+    const QString image = bench.image(kThroughputMiB);
+    if (!bench.ok || !QFile::exists(image)) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    double queuedSeconds = 0;
+    double directSeconds = 0;
+    // The install job alone: from its row turning Active to the end of its tool run (the
+    // run's other steps, such as reading the game list again, left out).
+    double jobSeconds = 0;
+    QElapsedTimer job;
+    QObject::connect(&bench.program->jobQueue(), &QAbstractItemModel::dataChanged,
+                     &bench.program->jobQueue(), [&] {
+                         if (bench.program->jobQueue().jobResult(1) == JobActive)
+                             job.start();
+                     });
+    QObject::connect(&bench.program->StdIO(), &cStdIO::Complete, &bench.program->StdIO(), [&] {
+        if (job.isValid()) {
+            jobSeconds += job.nsecsElapsed() / 1e9;
+            job.invalidate();
+        }
+    });
+    // Each run starts with the disk's earlier writes settled (sync, not timed), and the two take
+    // turns at going first: the run that follows the removal of a copy is otherwise the slower.
+    bool queuedFirst = true;
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        bool queued = true;
+        bool direct = true;
+        const auto runQueued = [&] {
+            state.PauseTiming();
+            ::sync();
+            state.ResumeTiming();
+            clock.start();
+            queued = bench.runQueued(image);
+            queuedSeconds += clock.nsecsElapsed() / 1e9;
+        };
+        const auto runDirect = [&] {
+            state.PauseTiming();
+            ::sync();
+            clock.start();
+            direct = bench.sim(bench.installArguments(image));
+            directSeconds += clock.nsecsElapsed() / 1e9;
+            state.ResumeTiming();
+        };
+        if (queuedFirst)
+            runQueued();
+        else
+            runDirect();
+        state.PauseTiming();
+        const bool removed = bench.removeGame();
+        state.ResumeTiming();
+        if (queuedFirst)
+            runDirect();
+        else
+            runQueued();
+        state.PauseTiming();
+        if (!queued || !removed || !direct || !bench.removeGame())
+            state.SkipWithError("install failed");
+        state.ResumeTiming();
+        queuedFirst = !queuedFirst;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.SetBytesProcessed(state.iterations() * kThroughputMiB * 1024LL * 1024LL);
+    state.counters["queue_MiBps"] = kThroughputMiB * n / queuedSeconds;
+    state.counters["direct_MiBps"] = kThroughputMiB * n / directSeconds;
+    state.counters["queue_percent_of_direct"] = 100.0 * directSeconds / queuedSeconds;
+    state.counters["job_percent_of_direct"] = 100.0 * directSeconds / jobSeconds;
+}
+BENCHMARK(BM_QueueInstallThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+
+// A 0-ms timer measures how long the event loop is held at a time while an install streams
+// progress (96 MiB at 32 MiB/s, about 3 s): the gaps between its firings.
+void BM_EventLoopStallDuringProgress(benchmark::State& state) {
+    QueueBench bench;
+    const QString image = bench.image(96);
+    if (!bench.ok || !bench.sim({"sim_rate", "32768"})) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    std::vector<double> gapsMs;
+    for (auto _ : state) {
+        QElapsedTimer since;
+        QTimer probe;
+        probe.setInterval(0);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            if (since.isValid())
+                gapsMs.push_back(since.nsecsElapsed() / 1e6);
+            since.start();
+        });
+        probe.start();
+        const bool done = bench.runQueued(image);
+        probe.stop();
+        state.PauseTiming();
+        if (!done || !bench.removeGame())
+            state.SkipWithError("install failed");
+        state.ResumeTiming();
+    }
+    std::sort(gapsMs.begin(), gapsMs.end());
+    if (!gapsMs.empty()) {
+        state.counters["p99_ms"] = gapsMs[gapsMs.size() * 99 / 100];
+        state.counters["worst_ms"] = gapsMs.back();
+        state.counters["samples"] = static_cast<double>(gapsMs.size());
+    }
+}
+BENCHMARK(BM_EventLoopStallDuringProgress)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The program's own CPU time while a rate-limited install runs for about 20 s (40 MiB at
+// 2 MiB/s), as a share of that time.
+void BM_CpuWhileRateLimitedJobRuns(benchmark::State& state) {
+    QueueBench bench;
+    const QString image = bench.image(40);
+    if (!bench.ok || !bench.sim({"sim_rate", "2048"})) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double cpuBefore = CpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        const bool done = bench.runQueued(image);
+        cpu += CpuSeconds() - cpuBefore;
+        wall += clock.nsecsElapsed() / 1e9;
+        if (!done)
+            state.SkipWithError("install failed");
+    }
+    state.counters["run_s"] = wall;
+    state.counters["cpu_ms"] = cpu * 1000.0;
+    state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
+}
+BENCHMARK(BM_CpuWhileRateLimitedJobRuns)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

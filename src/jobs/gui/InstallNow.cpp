@@ -1,0 +1,77 @@
+#include "jobs/gui/InstallNow.h"
+
+#include "app/AppState.h"
+#include "app/gui/GuiLock.h"
+#include "app/gui/TrayIconHandler.h"
+#include "app/gui/frmMain.h"
+#include "config/SettingsStore.h"
+#include "interpret/TextRules.h"
+#include "jobs/InstallNowText.h"
+#include "jobs/QueueRules.h"
+#include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/frmStatus.h"
+#include "operations/gui/InstallJobCreator.h"
+#include "platform/Ticks.h"
+#include "tool/gui/ToolDispatch.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+InstallNow::InstallNow(JobRunServices services, InstallJobCreator& request, QObject* parent)
+    : QObject(parent), m_services(services), m_steps(m_services), m_request(request) {}
+
+bool InstallNow::balloonsOn() const {
+    return value(m_services.settings.read(QStringLiteral("BalloonTips"))) == 0;
+}
+
+void InstallNow::cmdInstall_Click() {
+    if (m_running || !m_steps.mayStart())
+        return;
+    if (!m_request.ValidateInstallRequest(QLatin1String(InstallJobCreator::MissingNameForInstall)))
+        return;
+    m_running = true;
+    AppState& state = m_services.state;
+    frmStatus& window = m_services.status.window();
+    const QString name = m_services.main.txtGameName->text();
+    if (balloonsOn())
+        m_services.trayIcon.ShowBalloon(InstallingBalloon(name));
+
+    m_services.guiLock.EnableGUI(false);
+    m_services.status.setRunInProgress(true);
+    m_steps.prepareEndActions();
+    // The speed, remaining and elapsed labels keep what they show until the tool reports anew.
+    window.lblJob->setText(InstallingBalloon(name));
+    window.lblTask->setText(CurrentJobText(1, 1));
+    m_steps.showStatusWindow(true);
+
+    const QString line = m_request.BuildInjectCommand();
+    const QString target = m_request.InjectTarget();
+    state.blnRunningInstallNow = true;
+    state.blnAbortRequested = false;
+    state.JobStartTick = TickCount();
+    m_steps.startStatusServerIfChosen();
+    if (balloonsOn())
+        m_services.trayIcon.ShowBalloon(InstallingToBalloon(name, target));
+
+    // Returns once the tool's process has ended, a stopped one included.
+    const QString output = m_services.tool.HDL_Command(line);
+    // The interpreter clears the flag when it reads the tool's completion report.
+    const bool completed = !state.blnRunningInstallNow;
+    state.blnRunningInstallNow = false;
+
+    m_request.ResetInstallPage(false);
+    m_steps.stopStatusServerIfRunning();
+    m_services.status.setRunInProgress(false);
+    m_steps.hideStatusIfChosen();
+    m_services.guiLock.EnableGUI(true);
+    m_steps.restoreTrayTip();
+    if (!state.blnAbortRequested) {
+        if (balloonsOn())
+            m_services.trayIcon.ShowBalloon(completed ? InstallCompleteBalloon(name)
+                                                      : InstallFailedBalloon(name, output));
+        m_steps.powerActions();
+    }
+    m_steps.refreshDevice();
+    m_running = false;
+    emit finished();
+}

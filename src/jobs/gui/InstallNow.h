@@ -1,0 +1,36 @@
+#pragma once
+
+#include "jobs/gui/JobRunSteps.h"
+
+#include <QObject>
+
+class InstallJobCreator;
+
+// "Install Now": installs the game the Install page describes at once, as a one-job run with
+// the status window, without a row in the queue. It mirrors the queue runner, but checks the
+// request and shows its first balloon before the window is locked, always centres the status
+// window, plays no sounds, resets the page afterwards, ends with a balloon (the completion, or
+// the failure when the tool reported one; none after Stop) and always reads the device's game
+// list again, after the end actions.
+class InstallNow final : public QObject {
+    Q_OBJECT
+public:
+    InstallNow(JobRunServices services, InstallJobCreator& request, QObject* parent = nullptr);
+
+    bool isRunning() const { return m_running; }
+    void setStatusServer(StatusServerControl& server) { m_services.statusServer = &server; }
+
+public slots:
+    void cmdInstall_Click();
+
+signals:
+    void finished();
+
+private:
+    bool balloonsOn() const;
+
+    JobRunServices m_services;
+    JobRunSteps m_steps;
+    InstallJobCreator& m_request;
+    bool m_running = false;
+};

@@ -1,0 +1,123 @@
+// "Install Now" run by the real program against the stand-in tool: its three balloons, the
+// failure balloon in place of the completion one, Stop, and the page and device afterwards.
+#include "jobs/InstallNowText.h"
+#include "jobs/gui/InstallNow.h"
+#include "jobs/gui/frmStatus.h"
+#include "operations/gui/CompatMenu.h"
+#include "platform/Waits.h"
+#include "support/DeviceBench.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+struct InstallNowBench : DeviceBench {
+    // The demo set on the local disk hdd2:, with an image chosen on the Install page.
+    bool prepare(int megabytes = 1) {
+        if (!sim.demo() || !sim.setRate(0))
+            return false;
+        window.optLocal->click();
+        window.cmbHD->setCurrentIndex(window.cmbHD->findText("hdd2:", Qt::MatchStartsWith));
+        window.cmdAttach->click(); // the free space
+        image = sim.makeImage("orchard.iso", "dvd", "ORCHARD RUN", "SLUS_210.01", megabytes);
+        dialogs.answerText(image);
+        window.cmdISO->click();
+        compat.flagAction(0)->setChecked(true);
+        if (window.txtGameName->text() != "ORCHARD RUN" || !dialogs.messageTexts().isEmpty())
+            return false;
+        dialogs.clear(); // the file dialog
+        return true;
+    }
+    QStringList balloonTexts() const {
+        QStringList texts;
+        for (const auto& balloon : tray.balloons)
+            texts << balloon.second;
+        return texts;
+    }
+    QString image;
+};
+
+} // namespace
+
+class TestInstallNow : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { SetWaitScale(0.01); }
+
+    void installShowsThreeBalloonsAndResetsThePage() {
+        InstallNowBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
+        b.window.cmdInstall->click();
+        QCOMPARE(b.balloonTexts(),
+                 (QStringList{"Installing ORCHARD RUN", "Installing [ORCHARD RUN] to [hdd2:]",
+                              "Installation of ORCHARD RUN complete!"}));
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+        QVERIFY(b.commandsWith("inject_dvd").first().endsWith(" SLUS_210.01 +1"));
+        QCOMPARE(b.program->statusWindow().lblTask->text(), "Currently on Job 1 of 1");
+        // The page is ready for the next game; the source stays as chosen.
+        QVERIFY(b.window.txtGameName->text().isEmpty());
+        QVERIFY(!b.compat.flagAction(0)->isChecked());
+        QCOMPARE(b.window.cmbType->currentText(), "DVD-ROM");
+        QVERIFY(b.window.optISO->isChecked());
+        // The game list was read again after the install.
+        QCOMPARE(b.window.lstHD->topLevelItemCount(), 1);
+        QCOMPARE(b.state.blnRunningInstallNow, false);
+        QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
+    }
+
+    // A failed install says so: no "complete!" balloon, and the tool's own words stay in the
+    // activity view.
+    void failureIsNotReportedAsSuccess() {
+        InstallNowBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
+        QVERIFY(QFile::remove(b.image)); // gone since it was chosen
+        QString shownAtTheEnd;
+        QObject::connect(
+            &b.runner, &cStdIO::Complete, &b.runner,
+            [&] { shownAtTheEnd = b.window.txtOutput->toPlainText(); }, Qt::SingleShotConnection);
+        b.window.cmdInstall->click();
+        const QStringList balloons = b.balloonTexts();
+        QCOMPARE(balloons.size(), 3);
+        QVERIFY2(balloons.last().startsWith("Installation of ORCHARD RUN failed: ") &&
+                     balloons.last().contains("orchard.iso"),
+                 qPrintable(balloons.last()));
+        QVERIFY2(shownAtTheEnd.contains("orchard.iso"), qPrintable(shownAtTheEnd));
+    }
+
+    // After Stop: no completion balloon and no power action, but the device is read again.
+    void stopSkipsTheBalloonAndTheEndActions() {
+        InstallNowBench b;
+        QVERIFY2(b.prepare(16), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
+        QVERIFY(b.sim.setRate(1024));
+        b.settings.write("TurnOffPC", "1");
+        QObject::connect(&b.runner, &cStdIO::GotData, b.program->statusWindow().cmdStop,
+                         &QPushButton::click, Qt::SingleShotConnection);
+        b.commands.clear();
+        b.window.cmdInstall->click();
+        QCOMPARE(b.balloonTexts(),
+                 (QStringList{"Installing ORCHARD RUN", "Installing [ORCHARD RUN] to [hdd2:]"}));
+        QVERIFY(b.desktop.calls.isEmpty());
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+        QCOMPARE(b.commandsWith("hdl_toc").size(), 1);
+        QCOMPARE(b.window.lstHD->topLevelItemCount(), 0);
+    }
+
+    void failedBalloonText() {
+        QCOMPARE(InstallFailedBalloon("Demo", " 10%\rhdd1: not enough free space.\r\n"),
+                 "Installation of Demo failed: Insufficient disk space");
+        QCOMPARE(InstallFailedBalloon("Demo", "Disk on fire.\r\n"),
+                 "Installation of Demo failed: Disk on fire.");
+        QCOMPARE(InstallFailedBalloon("Demo", QString(QChar(0))), "Installation of Demo failed.");
+    }
+};
+
+QTEST_MAIN(TestInstallNow)
+#include "tst_installnow.moc"
