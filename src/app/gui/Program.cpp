@@ -27,6 +27,7 @@
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
+#include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
@@ -170,6 +171,9 @@ void Program::loadMainWindow() {
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
+    m_operations = std::make_unique<GameOperations>(OperationServices{
+        main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,
+        *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); }});
     m_statusServer =
         std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
                                        m_frmStatus.get(), QLatin1String(ApplicationTitle));

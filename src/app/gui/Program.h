@@ -14,6 +14,7 @@ class cStdIO;
 class Desktop;
 class Dialogs;
 class DriveTools;
+class GameOperations;
 class frmMain;
 class frmStatus;
 class GuiLock;
@@ -86,6 +87,7 @@ public:
     SourceSelection& sourceSelection() { return *m_source; }
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
     AboutHandler& about() { return *m_about; }
+    GameOperations& gameOperations() { return *m_operations; }
     StatusServer& statusServer() { return *m_statusServer; }
     DriveTools& driveTools() { return *m_driveTools; }
     JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
@@ -147,6 +149,7 @@ private:
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<GameOperations> m_operations;
     std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
     std::unique_ptr<SettingsOpener> m_settingsOpener;

@@ -1,0 +1,54 @@
+#include "operations/gui/MakeIsoHandler.h"
+
+#include "app/gui/frmMain.h"
+#include "config/SettingsStore.h"
+#include "devices/gui/SourceSelection.h"
+#include "interpret/TextRules.h"
+#include "jobs/JobQueue.h"
+#include "operations/DiscImage.h"
+#include "operations/GameJobs.h"
+#include "platform/gui/Dialogs.h"
+#include "tool/ToolLocation.h"
+#include "tool/gui/ToolDispatch.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+MakeIsoHandler::MakeIsoHandler(const OperationServices& services, QObject* parent)
+    : QObject(parent), m_services(services) {
+    connect(m_services.window.cmdMakeISO, &QPushButton::clicked, this,
+            &MakeIsoHandler::cmdMakeISO_Click);
+}
+
+void MakeIsoHandler::cmdMakeISO_Click() {
+    const OperationServices& s = m_services;
+    if (!s.tool.ToolPresent()) {
+        s.tool.ShowToolMissing();
+        return;
+    }
+    const QString name = s.window.txtGameName->text();
+    if (Trim(name).isEmpty()) {
+        s.dialogs.warn(EnterGameNameMessage());
+        return;
+    }
+
+    FileDialogRequest request;
+    request.filter = DiscImageFilter();
+    request.defaultExt = DiscImageDefaultExtension();
+    request.fileName = name + QStringLiteral(".iso");
+    request.initialDir = s.settings.read(QStringLiteral("DefaultISO"));
+    request.confirmOverwrite = true;
+    const std::optional<QString> path = s.dialogs.saveFile(request);
+    if (!path || path->isEmpty())
+        return;
+    if (s.refused(ArgumentKind::FilePath, *path))
+        return;
+
+    // An existing file the user agreed to replace stays until the job starts: removing the
+    // job, or a job that never starts, keeps it.
+    const bool replaceExisting = FileExists(*path);
+    const QString device = s.source.SelectedOpticalDevice();
+    const int row = s.addJob(MakeIsoTask(), device, *path, name, DumpArguments(device, *path));
+    s.queue.setJobOutputFile(row, *path, replaceExisting);
+    s.balloon(JobAddedBalloon());
+}
