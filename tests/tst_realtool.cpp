@@ -302,8 +302,14 @@ private slots:
                               flags.isEmpty() ? QStringLiteral("0") : flags.mid(1)}));
 
         const QString backup = path(stem + QStringLiteral(" backup.iso"));
-        const int backupRow = addJob(name);
-        runJob(backupRow, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
+        // Copy to PC: the game chosen in the list, the file named, the job run by the queue.
+        bench->window.lstHD->clearSelection();
+        bench->window.lstHD->setCurrentItem(bench->window.lstHD->topLevelItem(int(index)));
+        bench->dialogs.answerText(backup);
+        bench->window.cmdBackupPC->click();
+        const int backupRow = bench->program->jobQueue().jobCount();
+        QCOMPARE(bench->program->jobQueue().job(backupRow).Name, name);
+        startJobQueue();
         QCOMPARE(result(backupRow), QStringLiteral("Complete"));
         QCOMPARE(Digest(backup), Digest(iso));
 
