@@ -3,6 +3,7 @@
 #include "app/gui/Twips.h"
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
+#include "platform/ApplicationTitle.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
@@ -14,6 +15,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,8 +96,9 @@ private slots:
 
         frmMain& w = fx.window();
         QVERIFY(w.isVisible());
-        QCOMPARE(QGuiApplication::applicationDisplayName(),
-                 QStringLiteral(" Kestova v1.5 by Orvell"));
+        QCOMPARE(ApplicationTitle(), QStringLiteral(" Kestova v1.5 by Orvell"));
+        // Qt appends a display name to the titles of all other windows on X11.
+        QCOMPARE(QGuiApplication::applicationDisplayName(), QGuiApplication::applicationName());
         QCOMPARE(w.windowTitle(), QStringLiteral(" Kestova v1.5 by Orvell"));
         QCOMPARE(w.txtIP->text(), QStringLiteral("192.168.0.10"));
         QVERIFY(!w.chkOutput->isChecked());
@@ -106,8 +110,9 @@ private slots:
         QCOMPARE(w.cmbType->currentText(), QStringLiteral("DVD-ROM"));
         QCOMPARE(w.picDiskSpace->text(), QStringLiteral("0%"));
         const int twips[] = {1400, 1070, 720, 540, 560};
+        // The design widths are the least each column gets; contents and room make it wider.
         for (int column = 0; column < 5; ++column)
-            QCOMPARE(w.lstHD->columnWidth(column), TwipsToPixels(twips[column], *w.lstHD));
+            QVERIFY(w.lstHD->columnWidth(column) >= TwipsToPixels(twips[column], *w.lstHD));
         QCOMPARE(fx.program->StdIO().CommandLine(), QStringLiteral("/bin/sh"));
         QVERIFY(fx.tray.present);
         QCOMPARE(fx.tray.tip, QStringLiteral(" Kestova v1.5 by Orvell"));
@@ -117,6 +122,25 @@ private slots:
         const QPoint offset = w.frameGeometry().center() - w.screen()->availableGeometry().center();
         QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    void unreadableSettingsFileIsKeptAndNamedOnce() {
+        // A settings file that is there but cannot be read: here a folder in its place.
+        Fixture fx;
+        QVERIFY(QDir().mkpath(fx.configPath()));
+        fx.program->Start();
+        frmMain& w = fx.window();
+        QVERIFY(w.isVisible());
+        QCOMPARE(w.txtIP->text(), QStringLiteral("192.168.0.10")); // the defaults, in memory
+        QVERIFY(QFileInfo(fx.configPath()).isDir());
+        QCOMPARE(fx.dialogs.messageTexts().size(), 1);
+        QVERIFY2(fx.dialogs.messageTexts().first().contains(fx.configPath()),
+                 qPrintable(fx.dialogs.messageTexts().first()));
+        QCOMPARE(fx.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        // A change the user makes lasts for the run.
+        w.txtIP->setText(QStringLiteral("127.0.0.3"));
+        QCOMPARE(fx.program->settings().read(QStringLiteral("IP")), QStringLiteral("127.0.0.3"));
+        QCOMPARE(fx.dialogs.messageTexts().size(), 1);
     }
 
     void viewOutputOpensTheTallWindow() {

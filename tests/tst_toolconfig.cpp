@@ -16,6 +16,8 @@
 #include <QtTest>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 Q_DECLARE_METATYPE(ToolOptions)
 
@@ -325,6 +327,63 @@ private slots:
         QCOMPARE(ReadFileBytes(m_files.confPath()), QByteArray("\"target_kbps\" = \"100\"\n"));
         QVERIFY(host.existingWindow() == w);
         QCOMPARE(w->txtTargetkbps->text(), QStringLiteral("200"));
+    }
+
+    void unreadableToolFileIsNotReplacedUnasked_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("replace"); // the user's answer to the question
+        QTest::newRow("far too large, kept") << "large" << false;
+        QTest::newRow("far too large, replaced when the user says so") << "large" << true;
+        QTest::newRow("named pipe") << "fifo" << false;
+        QTest::newRow("link to an endless device") << "zero" << false;
+        QTest::newRow("no read permission, kept") << "0200" << false;
+    }
+    void unreadableToolFileIsNotReplacedUnasked() {
+        QFETCH(QString, kind);
+        QFETCH(bool, replace);
+        const QString conf = m_files.confPath();
+        QByteArray content = "\"target_kbps\" = \"100\"\n";
+        if (kind == QLatin1String("large")) {
+            content += QByteArray(ToolConfigHandler::kMaxToolConfigBytes, '#');
+            WriteFileBytes(conf, content);
+        } else if (kind == QLatin1String("fifo")) {
+            QCOMPARE(mkfifo(QFile::encodeName(conf).constData(), 0600), 0);
+        } else if (kind == QLatin1String("zero")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), conf));
+        } else {
+            if (geteuid() == 0)
+                QSKIP("permissions do not stop the superuser from reading");
+            WriteFileBytes(conf, content);
+            QFile::setPermissions(conf, QFile::WriteOwner);
+        }
+        const Settings settings(m_files.config);
+        FakeDialogs dialogs;
+        SettingsWindowHost host(settings, dialogs, SettingsTargets{});
+        frmSettings* w = host.window(); // reading neither blocks nor runs without end
+        QCOMPARE(dialogs.messageTexts().size(), 1);
+        QVERIFY2(dialogs.messageTexts().first().contains(conf),
+                 qPrintable(dialogs.messageTexts().first()));
+        QVERIFY(w->txtTargetkbps->text().isEmpty());
+
+        dialogs.clear();
+        dialogs.answerMessage(replace ? MessageAnswer::Yes : MessageAnswer::No);
+        w->cmdExit->click();
+        const QFileInfo after(conf);
+        if (kind == QLatin1String("fifo") || kind == QLatin1String("zero")) {
+            QCOMPARE(dialogs.messageTexts(), QStringList{ToolConfigHandler::NotOrdinaryText(conf)});
+            QVERIFY(!after.isFile());
+        } else {
+            QCOMPARE(dialogs.messageTexts(),
+                     QStringList{ToolConfigHandler::ReplaceUnreadText(conf)});
+            QCOMPARE(dialogs.lastMessage()->buttons, MessageButtons::YesNo);
+            QFile::setPermissions(conf, QFile::ReadOwner | QFile::WriteOwner);
+            if (replace)
+                QVERIFY(ReadFileBytes(conf).contains("\"target_kbps\" = \"2300\""));
+            else
+                QCOMPARE(ReadFileBytes(conf), content);
+        }
+        QVERIFY(host.existingWindow() == w);
+        QFile::remove(conf);
     }
 
     void storedFolderWithToolFileIsKept() {

@@ -44,7 +44,9 @@ struct TrayFixture {
     TrayIconHandler icon{tray, window.mnuSystray, [this] { windows.RestoreFromTray(); }};
     GuiLock lock{window};
 
-    TrayFixture() {
+    explicit TrayFixture(bool notificationArea = true) {
+        tray.hasNotificationArea = notificationArea;
+        windows.setTray(tray);
         windows.setStatusWindow(&status, [this] { return currentTag; });
         icon.AddTrayIcon();
         window.show();
@@ -70,6 +72,11 @@ private slots:
     void restoreShowsTheStatusWindowWhenItHasProgress();
     void doubleClickWhileShownChangesNothing();
     void rightClickPopsUpTheTrayMenu();
+    void singleClickRestores();
+    void withoutNotificationAreaWindowsMinimize_data();
+    void withoutNotificationAreaWindowsMinimize();
+    void notificationAreaGoingAwayPutsHiddenWindowsOnTheTaskBar();
+    void notificationAreaAppearingLeavesMinimizedWindowsReachable();
     void lockedTrayMenuIsGreyedButDoubleClickRestores();
 };
 
@@ -217,6 +224,84 @@ void TestTray::rightClickPopsUpTheTrayMenu() {
     QVERIFY(f.window.mnuSystray->isVisible());
     f.window.mnuSystray->hide();
     QCOMPARE(f.window.mnuSystray->actions().size(), 5); // three entries and two separators
+}
+
+void TestTray::singleClickRestores() {
+    // StatusNotifierItem hosts report a left click once and never as a double-click.
+    TrayFixture f;
+    f.window.cmdMinimize->click();
+    QVERIFY(!f.window.isVisible());
+    f.tray.click();
+    QVERIFY(f.window.isVisible());
+    QCOMPARE(f.window.mnuMinimize->text(), QStringLiteral("Minimize"));
+    QCOMPARE(f.tray.contextMenu(), f.window.mnuSystray); // the tray shows the menu itself
+}
+
+void TestTray::withoutNotificationAreaWindowsMinimize_data() {
+    QTest::addColumn<bool>("fromTrayMenu");
+    QTest::addColumn<bool>("jobRunning");
+    QTest::newRow("Minimize button") << false << false;
+    QTest::newRow("Minimize button during a job") << false << true;
+    QTest::newRow("tray menu entry during a job") << true << true;
+}
+
+void TestTray::withoutNotificationAreaWindowsMinimize() {
+    QFETCH(bool, fromTrayMenu);
+    QFETCH(bool, jobRunning);
+    TrayFixture f(false);
+    f.status.show();
+    f.state.blnRunningQueueJob = jobRunning;
+    if (fromTrayMenu)
+        f.window.mnuMinimize->trigger();
+    else
+        f.window.cmdMinimize->click();
+    // Still on the task bar, never hidden where nothing could bring it back.
+    QVERIFY(f.window.isVisible());
+    QVERIFY(f.window.isMinimized());
+    QCOMPARE(f.status.isMinimized(), fromTrayMenu);
+    QVERIFY(f.status.isVisible());
+    QCOMPARE(f.window.mnuMinimize->text(), QStringLiteral("Maximize"));
+
+    // The user brings the window back from the task bar: that is a restore.
+    if (fromTrayMenu)
+        f.status.showNormal();
+    else
+        f.window.showNormal();
+    QVERIFY(!f.window.isMinimized());
+    QVERIFY(!f.status.isMinimized());
+    QVERIFY(f.status.isVisible());
+    QCOMPARE(f.window.mnuMinimize->text(), QStringLiteral("Minimize"));
+}
+
+void TestTray::notificationAreaGoingAwayPutsHiddenWindowsOnTheTaskBar() {
+    TrayFixture f;
+    f.status.show();
+    f.state.blnRunningQueueJob = true;
+    f.window.mnuMinimize->trigger();
+    QVERIFY(!f.window.isVisible());
+    QVERIFY(!f.status.isVisible());
+
+    f.tray.setAvailable(false);
+    QVERIFY(f.window.isVisible());
+    QVERIFY(f.window.isMinimized());
+    QVERIFY(f.status.isVisible());
+    QVERIFY(f.status.isMinimized());
+
+    f.window.showNormal();
+    QVERIFY(!f.window.isMinimized());
+    QVERIFY(!f.status.isMinimized());
+    QCOMPARE(f.window.mnuMinimize->text(), QStringLiteral("Minimize"));
+}
+
+void TestTray::notificationAreaAppearingLeavesMinimizedWindowsReachable() {
+    TrayFixture f(false);
+    f.window.cmdMinimize->click();
+    QVERIFY(f.window.isMinimized());
+    f.tray.setAvailable(true);
+    QVERIFY(f.window.isVisible()); // still on the task bar ...
+    f.tray.click();                // ... and the new icon brings it back too
+    QVERIFY(!f.window.isMinimized());
+    QCOMPARE(f.window.mnuMinimize->text(), QStringLiteral("Minimize"));
 }
 
 void TestTray::lockedTrayMenuIsGreyedButDoubleClickRestores() {

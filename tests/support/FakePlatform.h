@@ -4,7 +4,9 @@
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Tray.h"
 
+#include <QCursor>
 #include <QHash>
+#include <QMenu>
 #include <QStringList>
 
 // Recording doubles of the desktop services. Nothing here ever reaches the real system.
@@ -35,8 +37,22 @@ public:
         present = false;
         ++removeCount;
     }
+    bool available() const override { return hasNotificationArea; }
+    void click() { emit clicked(); }
     void doubleClick() { emit leftDoubleClicked(); }
-    void rightClick() { emit rightClicked(); }
+    // As a desktop tray does: its own menu first, then the report.
+    void rightClick() {
+        if (contextMenu())
+            contextMenu()->popup(QCursor::pos());
+        emit rightClicked();
+    }
+    // A notification area appears or goes away while the program runs.
+    void setAvailable(bool on) {
+        hasNotificationArea = on;
+        emit availabilityChanged(on);
+    }
+
+    bool hasNotificationArea = true;
 
     bool present = false;
     int addCount = 0;

@@ -2,6 +2,7 @@
 
 #include "app/gui/AboutHandler.h"
 #include "app/gui/GuiLock.h"
+#include "app/gui/ListColumns.h"
 #include "app/gui/MainViews.h"
 #include "app/gui/PercentBar.h"
 #include "app/gui/SettingsOpener.h"
@@ -29,6 +30,7 @@
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -61,9 +63,11 @@
 
 Program::Program(Dialogs& dialogs, Desktop& desktop, Tray& tray, Pinger& pinger, QObject* parent)
     : QObject(parent), m_dialogs(dialogs), m_desktop(desktop), m_tray(tray), m_pinger(pinger),
-      m_settings(AppDir() + QStringLiteral("config.cfg")), m_frmMain(std::make_unique<frmMain>()),
+      m_settings(SettingsFilePath(AppDir())), m_frmMain(std::make_unique<frmMain>()),
       m_frmStatus(std::make_unique<frmStatus>()), m_StdIO(std::make_unique<cStdIO>()) {
     m_StdIO->setCommandLine(QLatin1String(InitialCommandLine));
+    // A settings file that cannot be read or written is named to the user once.
+    m_settings.setProblemHandler([this](const QString& text) { m_dialogs.warn(text); });
     m_activityView =
         std::make_unique<ActivityView>(m_frmMain.get(), m_frmMain->fmOutput, m_frmMain->chkOutput,
                                        m_frmMain->txtCommand, m_frmMain->txtOutput, m_settings);
@@ -105,7 +109,8 @@ InterpreterTargets MainWindowTargets(frmMain& window) {
 }
 
 void Program::Start() {
-    QGuiApplication::setApplicationDisplayName(QLatin1String(ApplicationTitle));
+    // Not Qt's display name: on X11 that would be appended to every other window's title.
+    SetApplicationTitle(QLatin1String(ApplicationTitle));
     m_frmMain->setWindowTitle(QLatin1String(ApplicationTitle));
     // Defaults are written before any window appears.
     if (!m_settings.fileExists())
@@ -147,6 +152,7 @@ void Program::loadMainWindow() {
     m_guiLock = std::make_unique<GuiLock>(main);
     m_views = std::make_unique<MainViews>(main);
     m_trayWindows = std::make_unique<TrayWindows>(main, m_state);
+    m_trayWindows->setTray(m_tray);
     m_trayWindows->setStatusWindow(m_frmStatus.get(),
                                    [this] { return m_frmStatus->picCurrent->tag(); });
     m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
@@ -300,7 +306,11 @@ void Program::setColumnWidths() {
     for (int column = 0; column < static_cast<int>(gameListTwips.size()); ++column)
         lstHD->setColumnWidth(
             column, TwipsToPixels(gameListTwips[static_cast<std::size_t>(column)], *lstHD));
-    // The job list's widths are set by the job queue handler.
+    // The job list's widths are set by the job queue handler. From here on both lists keep
+    // their texts readable in full at whatever font the user sets.
+    new ListColumns(lstHD, QList<int>(gameListTwips.begin(), gameListTwips.end()));
+    new ListColumns(m_frmMain->lstJob, QList<int>(JobQueue::ColumnWidthsTwips.begin(),
+                                                  JobQueue::ColumnWidthsTwips.end()));
 }
 
 bool Program::busyForExit() const {

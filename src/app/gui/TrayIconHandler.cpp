@@ -1,9 +1,9 @@
 #include "app/gui/TrayIconHandler.h"
 
 #include "app/gui/frmMain.h"
+#include "platform/ApplicationTitle.h"
 #include "platform/gui/Tray.h"
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
@@ -11,25 +11,27 @@
 TrayIconHandler::TrayIconHandler(Tray& tray, QMenu* mnuSystray,
                                  std::function<void()> restoreFromTray, QObject* parent)
     : QObject(parent), m_tray(tray), m_menu(mnuSystray), m_restore(std::move(restoreFromTray)) {
-    connect(&m_tray, &Tray::leftDoubleClicked, this, [this] {
+    // Whatever activation the tray reports brings the windows back: StatusNotifierItem hosts
+    // send a single click and never a double-click.
+    const auto restore = [this] {
         if (m_restore)
             m_restore();
-    });
-    connect(&m_tray, &Tray::rightClicked, this, &TrayIconHandler::rightClicked);
+    };
+    connect(&m_tray, &Tray::clicked, this, restore);
+    connect(&m_tray, &Tray::leftDoubleClicked, this, restore);
 }
 
 QString TrayIconHandler::ApplicationTitle() {
-    // Without a display name of its own Qt answers with the executable's name.
-    const QString title = QGuiApplication::applicationDisplayName();
-    if (title.isEmpty() || title == QGuiApplication::applicationName())
-        return QLatin1String(frmMain::DesignCaption);
-    return title;
+    const QString title = ::ApplicationTitle();
+    return title.isEmpty() ? QLatin1String(frmMain::DesignCaption) : title;
 }
 
 void TrayIconHandler::AddTrayIcon() {
     QIcon icon(QStringLiteral(":/kestova/kestova.svg"));
     if (icon.isNull())
         icon = QGuiApplication::windowIcon();
+    // The tray pops the menu up itself on a right click, on every kind of notification area.
+    m_tray.setContextMenu(m_menu);
     m_tray.add(icon, ApplicationTitle().left(Tray::TipLength));
 }
 
@@ -43,9 +45,4 @@ void TrayIconHandler::ShowBalloon(const QString& text) {
 
 void TrayIconHandler::RemoveTrayIcon() {
     m_tray.remove();
-}
-
-void TrayIconHandler::rightClicked() {
-    if (m_menu)
-        m_menu->popup(QCursor::pos());
 }

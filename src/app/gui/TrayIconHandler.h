@@ -8,8 +8,8 @@ class QMenu;
 class Tray;
 
 // The program's icon in the notification area, from start-up to exit: its tip, its balloons and
-// its two mouse events. A left double-click brings the windows back; a right click pops up the
-// tray menu at the mouse. Other mouse events are not reported by the tray and do nothing.
+// its mouse events. A left click or double-click brings the windows back; a right click pops up
+// the tray menu, which the tray is given to show itself.
 class TrayIconHandler final : public QObject {
     Q_OBJECT
 public:
@@ -23,12 +23,10 @@ public:
     void ShowBalloon(const QString& text); // title "Kestova", text cut to 255 characters
     void RemoveTrayIcon();
 
-    // The application title: the display name set at start-up, else the window's design caption.
+    // The application title set at start-up, else the window's design caption.
     static QString ApplicationTitle();
 
 private:
-    void rightClicked();
-
     Tray& m_tray;
     QPointer<QMenu> m_menu;
     std::function<void()> m_restore;

@@ -2,14 +2,25 @@
 
 #include "app/AppState.h"
 #include "app/gui/frmMain.h"
+#include "platform/gui/Tray.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QPushButton>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
 const QString MinimizeCaption = QStringLiteral("Minimize");
 const QString MaximizeCaption = QStringLiteral("Maximize");
+
+void bringBack(QWidget& window) {
+    window.show();
+    if (window.isMinimized())
+        window.showNormal();
+    window.raise();
+    window.activateWindow();
+}
 
 } // namespace
 
@@ -17,11 +28,21 @@ TrayWindows::TrayWindows(frmMain& window, const AppState& state, QObject* parent
     : QObject(parent), m_window(window), m_state(state) {
     connect(m_window.cmdMinimize, &QPushButton::clicked, this, &TrayWindows::cmdMinimize_Click);
     connect(m_window.mnuMinimize, &QAction::triggered, this, &TrayWindows::mnuMinimize_Click);
+    m_window.installEventFilter(this);
 }
 
 void TrayWindows::setStatusWindow(QWidget* statusWindow, std::function<QString()> currentTag) {
+    if (m_status)
+        m_status->removeEventFilter(this);
     m_status = statusWindow;
     m_currentTag = std::move(currentTag);
+    if (m_status)
+        m_status->installEventFilter(this);
+}
+
+void TrayWindows::setTray(Tray& tray) {
+    m_tray = &tray;
+    connect(&tray, &Tray::availabilityChanged, this, &TrayWindows::trayAvailabilityChanged);
 }
 
 bool TrayWindows::isHidden() const {
@@ -32,8 +53,19 @@ bool TrayWindows::jobRunning() const {
     return m_state.blnRunningQueueJob || m_state.blnRunningInstallNow;
 }
 
+bool TrayWindows::trayAvailable() const {
+    return !m_tray || m_tray->available();
+}
+
+void TrayWindows::putAway(QWidget* window) {
+    if (trayAvailable())
+        window->hide();
+    else
+        window->showMinimized();
+}
+
 void TrayWindows::cmdMinimize_Click() {
-    m_window.hide();
+    putAway(&m_window);
     m_window.mnuMinimize->setText(MaximizeCaption);
 }
 
@@ -42,22 +74,48 @@ void TrayWindows::mnuMinimize_Click() {
         RestoreFromTray();
         return;
     }
-    if (jobRunning() && m_status)
-        m_status->hide();
-    m_window.hide();
+    if (jobRunning() && m_status) {
+        putAway(m_status);
+        m_statusPutAway = true;
+    }
+    putAway(&m_window);
     m_window.mnuMinimize->setText(MaximizeCaption);
 }
 
 void TrayWindows::RestoreFromTray() {
+    if (m_restoring)
+        return;
+    m_restoring = true;
     if (m_status) {
         const bool showsProgress = m_currentTag && !m_currentTag().isEmpty();
         if (jobRunning() || showsProgress)
-            m_status->show();
+            bringBack(*m_status);
     }
-    m_window.show();
-    if (m_window.isMinimized())
-        m_window.showNormal();
-    m_window.raise();
-    m_window.activateWindow();
+    m_statusPutAway = false;
+    bringBack(m_window);
     m_window.mnuMinimize->setText(MinimizeCaption);
+    m_restoring = false;
+}
+
+void TrayWindows::trayAvailabilityChanged(bool available) {
+    if (available || !isHidden())
+        return;
+    // The icon the windows were hidden into is gone: put them on the task bar instead.
+    if (!m_window.isVisible())
+        m_window.showMinimized();
+    if (m_statusPutAway && m_status && !m_status->isVisible())
+        m_status->showMinimized();
+}
+
+bool TrayWindows::eventFilter(QObject* watched, QEvent* event) {
+    // A window minimized in place of hiding is brought back from the task bar: that is the
+    // way back from the notification area on this desktop, with everything it restores.
+    if (event->type() == QEvent::WindowStateChange && !m_restoring && isHidden()) {
+        const auto* change = static_cast<QWindowStateChangeEvent*>(event);
+        const auto* window = static_cast<QWidget*>(watched);
+        if ((change->oldState() & Qt::WindowMinimized) && window->isVisible() &&
+            !window->isMinimized())
+            RestoreFromTray();
+    }
+    return QObject::eventFilter(watched, event);
 }

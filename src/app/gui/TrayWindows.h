@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <functional>
 
+class Tray;
 class frmMain;
 class QWidget;
 struct AppState;
@@ -11,6 +12,10 @@ struct AppState;
 // Hiding the program's windows to the notification area and bringing them back. The caption of
 // the tray menu's entry mnuMinimize is the record of where the windows are: "Maximize" while
 // they are hidden, "Minimize" while they are shown.
+//
+// A window is only ever hidden while there is a notification area to bring it back from.
+// Without one (as on a desktop that has none, or once it goes away) "hide" becomes an ordinary
+// minimize to the task bar, and restoring the window from there counts as RestoreFromTray.
 class TrayWindows final : public QObject {
     Q_OBJECT
 public:
@@ -19,6 +24,8 @@ public:
     TrayWindows(frmMain& window, const AppState& state, QObject* parent = nullptr);
 
     void setStatusWindow(QWidget* statusWindow, std::function<QString()> currentTag);
+    // The notification area the windows hide into; without one they minimize.
+    void setTray(Tray& tray);
 
     bool isHidden() const; // the windows are in the notification area
 
@@ -30,11 +37,20 @@ public slots:
     void mnuMinimize_Click();
     void RestoreFromTray();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool jobRunning() const;
+    bool trayAvailable() const;
+    void putAway(QWidget* window);
+    void trayAvailabilityChanged(bool available);
 
     frmMain& m_window;
     const AppState& m_state;
     QPointer<QWidget> m_status;
+    QPointer<Tray> m_tray;
     std::function<QString()> m_currentTag;
+    bool m_statusPutAway = false; // the status window went with the main window
+    bool m_restoring = false;
 };

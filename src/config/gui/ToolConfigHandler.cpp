@@ -2,6 +2,7 @@
 
 #include "config/SettingsStore.h"
 #include "config/gui/frmSettings.h"
+#include "platform/OrdinaryFile.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QCheckBox>
@@ -43,6 +44,18 @@ QString ToolConfigHandler::LocateFolderText() {
 QString ToolConfigHandler::NotSavedText() {
     return QStringLiteral("HDL_Dump settings will not be saved because your Application Data "
                           "folder has not been properly set.");
+}
+
+QString ToolConfigHandler::ReplaceUnreadText(const QString& path) {
+    return QStringLiteral("The hdl_dump configuration file %1 could not be read, so the HDL_Dump "
+                          "settings shown are not the ones it holds.\n\nReplace that file with "
+                          "the settings shown?")
+        .arg(QDir::toNativeSeparators(path));
+}
+
+QString ToolConfigHandler::NotOrdinaryText(const QString& path) {
+    return QStringLiteral("HDL_Dump settings will not be saved: %1 is not an ordinary file.")
+        .arg(QDir::toNativeSeparators(path));
 }
 
 void ToolConfigHandler::showFolder(const QString& folder) {
@@ -128,19 +141,36 @@ void ToolConfigHandler::ReadToolConfig() {
             file.close();
         return;
     }
-    if (!file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    const std::optional<QByteArray> data = ReadOrdinaryFile(path, kMaxToolConfigBytes, &reason);
+    if (!data) {
+        // The tab keeps what it shows; the file itself is only replaced when the user says so.
+        m_unreadFile = path;
         m_dialogs.warn(QStringLiteral("The hdl_dump configuration file could not be read:\n") +
-                       QDir::toNativeSeparators(path) + QStringLiteral("\n") + file.errorString());
+                       QDir::toNativeSeparators(path) + QStringLiteral("\n") + reason);
         return;
     }
+    m_unreadFile.clear();
     ToolOptions o = options();
-    ApplyToolConfig(QString::fromLocal8Bit(file.readAll()), folder, o);
+    ApplyToolConfig(QString::fromLocal8Bit(*data), folder, o);
     setOptions(o);
 }
 
 ToolConfigHandler::WriteResult ToolConfigHandler::WriteToolConfig() {
     const QString folder = m_settings.read(kAppDataKey);
     const QString path = ToolConfigPath(folder);
+    if (path == m_unreadFile && QFileInfo(path).exists()) {
+        // What the tab shows did not come from this file: replacing it could lose the
+        // user's options, so only with their say-so.
+        if (!QFileInfo(path).isFile()) {
+            m_dialogs.warn(NotOrdinaryText(path));
+            return WriteResult::Kept;
+        }
+        if (m_dialogs.message(ReplaceUnreadText(path), MessageIcon::Exclamation,
+                              MessageButtons::YesNo) != MessageAnswer::Yes)
+            return WriteResult::Kept;
+        m_unreadFile.clear();
+    }
     if (!QFileInfo(path).isFile()) {
         m_dialogs.warn(NotSavedText());
         return WriteResult::FolderNotSet;

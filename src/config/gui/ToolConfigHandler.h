@@ -22,7 +22,8 @@ public:
     void BrowseAppDataFolder(); // the "..." button of the Application Data path
     void ReadToolConfig();
 
-    enum class WriteResult { Written, FolderNotSet, Failed };
+    // Kept: the file could not be read before and the user chose to keep it as it is.
+    enum class WriteResult { Written, FolderNotSet, Failed, Kept };
     WriteResult WriteToolConfig();
 
     // Whether closing the window writes the tool file: set by "Save and Exit", cleared by
@@ -36,6 +37,11 @@ public:
     static QString ConfigNotFoundText();
     static QString LocateFolderText();
     static QString NotSavedText();
+    static QString ReplaceUnreadText(const QString& path);
+    static QString NotOrdinaryText(const QString& path);
+
+    // The tool's file is a few hundred bytes; anything far bigger is not that file.
+    static constexpr qint64 kMaxToolConfigBytes = 64 * 1024;
 
 private:
     void setOptionControlsEnabled(bool enabled);
@@ -45,4 +51,5 @@ private:
     const Settings& m_settings;
     Dialogs& m_dialogs;
     QPointer<QLineEdit> m_txtIP;
+    QString m_unreadFile; // the tool file that was there but could not be read
 };

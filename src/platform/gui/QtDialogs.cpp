@@ -1,5 +1,6 @@
 #include "platform/gui/QtDialogs.h"
 
+#include "platform/ApplicationTitle.h"
 #include "platform/FileFilter.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ public:
 };
 
 QString titleOrApplication(const QString& title) {
-    return title.isEmpty() ? QGuiApplication::applicationDisplayName() : title;
+    return title.isEmpty() ? ApplicationTitle() : title;
 }
 
 QFileDialog::Options optionsFor(const FileDialogRequest& request) {
