@@ -160,6 +160,11 @@ const QString DualLayerOutput =
 const QString InstallOutput = QStringLiteral(" 24%\r 26%, 3 sec remaining, 3.15 MB/sec         \r"
                                              " 98%, 1 sec remaining, 3.04 MB/sec         \r"
                                              " 99%, 0 sec remaining, 3.04 MB/sec         \r100%\r");
+// The Linux tool: progress without an estimate at first, and an estimate on its last line.
+const QString LinuxInstallOutput =
+    QStringLiteral("  0%\r  0%\r  1%\r 11%, 12 sec remaining, 126.92 MB/sec         \r"
+                   " 99%, 2 sec remaining, 99.14 MB/sec         \r"
+                   "100%, 2 sec remaining, 75.10 MB/sec         \r");
 const QString StoppedOutput = QStringLiteral(" 40%, 2 sec remaining, 3.10 MB/sec         \r"
                                              " 41%, 2 sec remaining, 3.10 MB/sec         \r"
                                              "Interrupted.\r\n");
@@ -860,6 +865,11 @@ private slots:
             << int(Command::QueueJob) << InstallOutput
             << QStringList{"jobs Pending|Complete|Pending", "picCurrent 100 100",
                            "lblSpeed Speed: 3.04 MB/sec         ", "lblRemaining 0 sec remaining",
+                           "flags 000000"};
+        QTest::newRow("install by the Linux tool")
+            << int(Command::QueueJob) << LinuxInstallOutput
+            << QStringList{"jobs Pending|Complete|Pending", "picCurrent 100 100",
+                           "lblSpeed Speed: 75.10 MB/sec         ", "lblRemaining 2 sec remaining",
                            "flags 000000"};
         QTest::newRow("install stopped")
             << int(Command::QueueJob) << StoppedOutput

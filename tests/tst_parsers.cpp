@@ -363,6 +363,16 @@ private slots:
             << "0"
             << "N"
             << "S";
+        QTest::newRow("type the tool could not tell") << "? 61790KB \"G\" \"SLUS_200.62\" \n"
+                                                      << true << false << false << "0.06GB"
+                                                      << "60.341796875"
+                                                      << "G"
+                                                      << "SLUS_200.62";
+        QTest::newRow("question mark without a blank")
+            << "?61790KB" << false << false << false << ""
+            << ""
+            << ""
+            << "";
         QTest::newRow("dual layer alone") << "dual-layer" << false << false << true << ""
                                           << ""
                                           << ""

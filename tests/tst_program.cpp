@@ -53,6 +53,22 @@ class TestProgram : public QObject {
 private slots:
     void initTestCase() { SetWaitScale(0.01); }
 
+    void statusMinimizeStaysReachableWithoutANotificationArea_data() {
+        QTest::addColumn<bool>("notificationArea");
+        QTest::newRow("notification area: hidden") << true;
+        QTest::newRow("none: on the task bar") << false;
+    }
+    void statusMinimizeStaysReachableWithoutANotificationArea() {
+        QFETCH(bool, notificationArea);
+        Installed app;
+        app.tray.setAvailable(notificationArea);
+        frmStatus& status = app.program->statusWindow();
+        status.show();
+        status.cmdMinimize->click();
+        QCOMPARE(status.isVisible(), !notificationArea);
+        QCOMPARE(status.isMinimized(), !notificationArea);
+    }
+
     void refreshListsTheGamesOfEitherTarget() {
         Installed app;
         frmMain& w = app.window();

@@ -1,14 +1,25 @@
 // Kestova on the real Linux hdl_dump through the bridge: a 2 GiB sparse disk image formatted by
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
-// image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR.
+// image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR. Installs
+// and Stop go through the Install page, "Add to Job Queue", "Start Job Queue" and the status
+// window; Format through the Tools tab, as a user does them.
+#include "app/gui/PercentBar.h"
+#include "config/gui/SettingsWindowHost.h"
+#include "config/gui/frmSettings.h"
+#include "devices/DriveToolTexts.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
+#include "jobs/gui/frmStatus.h"
+#include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "tool/ToolLocation.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QCryptographicHash>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -51,6 +62,16 @@ QByteArray Digest(const QString& path) {
     QCryptographicHash hash(QCryptographicHash::Sha256);
     hash.addData(&f);
     return hash.result();
+}
+
+// The percentage of the last whole progress line of a read ("" when it holds none).
+QString LastPercent(const QString& chunk) {
+    const qsizetype end = chunk.lastIndexOf(u'\r');
+    const qsizetype percent = end < 0 ? -1 : chunk.lastIndexOf(u'%', end);
+    if (percent < 0)
+        return {};
+    const qsizetype start = chunk.lastIndexOf(u'\r', percent) + 1;
+    return chunk.mid(start, percent - start).trimmed();
 }
 
 QStringList Row(const QTreeWidgetItem* item) {
@@ -131,6 +152,22 @@ class TestRealTool : public QObject {
 
     QString result(int row) const { return bench->program->jobQueue().job(row).Result; }
 
+    // The install as a user queues it: Browse for the image (its disc information read by the
+    // tool), the name typed, the flags ticked, "Add to Job Queue". Returns the job's row.
+    int queueInstall(const QString& iso, const QString& name, const QList<int>& flags = {}) {
+        bench->dialogs.answerText(iso);
+        bench->window.cmdISO->click();
+        bench->window.txtGameName->setText(name);
+        for (int flag : flags)
+            bench->compat.flagAction(flag - 1)->trigger();
+        const int before = bench->program->jobQueue().jobCount();
+        bench->window.cmdAddGame->click();
+        const int row = bench->program->jobQueue().jobCount();
+        return row == before + 1 ? row : -1;
+    }
+
+    void startJobQueue() { bench->window.cmdStart->click(); }
+
     void refresh() { bench->window.cmdAttach->click(); }
 
     QStringList gameNames() const {
@@ -169,6 +206,7 @@ private slots:
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(path(QStringLiteral("config"))));
         qputenv("KESTOVA_REAL_HDL_DUMP", QFile::encodeName(RealTool()));
 
+        SetWaitScale(0.01);
         bench = std::make_unique<DeviceBench>();
         // The program's hdl_dump is the bridge, never the stand-in.
         const QString tool = bench->sim.toolPath();
@@ -223,11 +261,37 @@ private slots:
             QSKIP("genisoimage is not installed (scripts/deps.sh --test installs it)");
         QVERIFY(!iso.isEmpty());
 
-        const int row = addJob(name);
-        const QString install = QStringLiteral("inject_dvd hdd0: \"") + name + "\" \"" + iso +
-                                "\" " + startup + (flags.isEmpty() ? QString() : u' ' + flags);
-        runJob(row, install);
+        QList<int> ticked;
+        for (const QString& flag : flags.split(u'+', Qt::SkipEmptyParts))
+            ticked << flag.toInt();
+        bench->dialogs.clear();
+        const int row = queueInstall(iso, name, ticked);
+        QVERIFY2(row > 0, qPrintable(bench->dialogs.messageTexts().join(u'|')));
+        QCOMPARE(bench->window.txtGameStartup->text(), QString()); // the page is ready again
+        QCOMPARE(bench->program->jobQueue().job(row).Startup, startup);
+        // Each read's progress is on the status window as soon as the read is handled.
+        QStringList shownLate;
+        int progressReads = 0;
+        const QMetaObject::Connection watch =
+            connect(&bench->runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+                const QString percent = LastPercent(chunk);
+                if (percent.isEmpty())
+                    return;
+                ++progressReads;
+                const QString shown = bench->program->statusWindow().picCurrent->tag();
+                if (shown != percent)
+                    shownLate << percent + u'/' + shown;
+            });
+        startJobQueue();
+        disconnect(watch);
+        QVERIFY(progressReads > 0);
+        QCOMPARE(shownLate, QStringList());
+        QVERIFY2(bench->dialogs.shown().size() == 1, // only the file dialog
+                 qPrintable(bench->dialogs.messageTexts().join(u'|')));
         QCOMPARE(result(row), QStringLiteral("Complete"));
+        QCOMPARE(bench->commandsWith(QStringLiteral("inject_dvd")).last(),
+                 QStringLiteral("inject_dvd hdd0: ") + QuoteArg(name) + u' ' + QuoteArg(iso) +
+                     u' ' + startup + (flags.isEmpty() ? QString() : u' ' + flags));
 
         // The compare that verifies an install reads the game back through the bridge; an
         // image of the same size with other contents is found different.
@@ -248,8 +312,14 @@ private slots:
                               flags.isEmpty() ? QStringLiteral("0") : flags.mid(1)}));
 
         const QString backup = path(stem + QStringLiteral(" backup.iso"));
-        const int backupRow = addJob(name);
-        runJob(backupRow, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
+        // Copy to PC: the game chosen in the list, the file named, the job run by the queue.
+        bench->window.lstHD->clearSelection();
+        bench->window.lstHD->setCurrentItem(bench->window.lstHD->topLevelItem(int(index)));
+        bench->dialogs.answerText(backup);
+        bench->window.cmdBackupPC->click();
+        const int backupRow = bench->program->jobQueue().jobCount();
+        QCOMPARE(bench->program->jobQueue().job(backupRow).Name, name);
+        startJobQueue();
         QCOMPARE(result(backupRow), QStringLiteral("Complete"));
         QCOMPARE(Digest(backup), Digest(iso));
 
@@ -271,18 +341,49 @@ private slots:
         const QString iso =
             standInImage(QStringLiteral("Large"), QStringLiteral("SLUS_999.99"), 300);
         QVERIFY(!iso.isEmpty());
+        refresh();
         const QStringList before = gameNames();
-        const int row = addJob(QStringLiteral("Large Game"));
+        const int row = queueInstall(iso, QStringLiteral("Large Game"));
+        QVERIFY(row > 0);
         bool stopped = false;
-        runJob(row, QStringLiteral("inject_dvd hdd0: \"Large Game\" \"") + iso + "\" SLUS_999.99",
-               [&](const QString& chunk) {
-                   if (!stopped && chunk.contains(u'%')) {
-                       stopped = true;
-                       bench->runner.Interrupt();
-                   }
-               });
+        const QMetaObject::Connection c =
+            connect(&bench->runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+                if (!stopped && bench->state.CurrentJobNumber == row && chunk.contains(u'%')) {
+                    stopped = true;
+                    bench->program->statusWindow().cmdStop->click();
+                }
+            });
+        startJobQueue();
+        disconnect(c);
         QVERIFY(stopped);
         QCOMPARE(result(row), QStringLiteral("Aborted"));
+        refresh();
+        QCOMPARE(gameNames(), before);
+        QString toc;
+        Run(bench->sim.toolPath(), {"hdl_toc", "hdd0:"}, &toc);
+        QVERIFY2(!toc.contains(QStringLiteral("Large Game")), qPrintable(toc));
+    }
+
+    // Format on the Tools tab: the disk is listed, the user agrees, and the tool's line is shown.
+    void formatOnTheToolsTabShowsTheToolsLine() {
+        frmSettings* tools = bench->program->settingsWindow().window();
+        QVERIFY(tools);
+        tools->cmdRefresh->click();
+        const int index = tools->cmbHD->findText(QStringLiteral("hdd0:"), Qt::MatchStartsWith);
+        QVERIFY(index >= 0);
+        tools->cmbHD->setCurrentIndex(index);
+        refresh();
+        const QStringList before = gameNames();
+        bench->dialogs.clear();
+        bench->tray.balloons.clear();
+        bench->dialogs.answerMessage(MessageAnswer::Yes);
+        tools->cmdFormat->click();
+        const FakeDialogs::Shown* shown = bench->dialogs.lastMessage();
+        QVERIFY(shown);
+        QCOMPARE(shown->text, FormatFailedMessage(QStringLiteral("hdd0:"),
+                                                  QStringLiteral("hdl_dump: this hdl_dump (") +
+                                                      RealTool() + ") cannot format a disk."));
+        QVERIFY(bench->tray.balloons.isEmpty());
         refresh();
         QCOMPARE(gameNames(), before);
     }

@@ -53,8 +53,9 @@ DiscInfo ParseDiscInfo(const QString& text) {
         info.dualLayer = true;
         line = Mid(line, 12);
     }
-    info.recognised =
+    info.typeKnown =
         line.startsWith(QStringLiteral("DVD")) || line.startsWith(QStringLiteral("CD"));
+    info.recognised = info.typeKnown || line.startsWith(QStringLiteral("? "));
     if (!info.recognised)
         return info;
 

@@ -217,6 +217,7 @@ void Program::loadJobRunners() {
     m_statusHandler =
         std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
+    m_statusHandler->setPutAway([this](QWidget* window) { m_trayWindows->PutAway(window); });
     const JobRunServices services{main,
                                   m_state,
                                   m_jobQueue,

@@ -57,7 +57,7 @@ bool TrayWindows::trayAvailable() const {
     return !m_tray || m_tray->available();
 }
 
-void TrayWindows::putAway(QWidget* window) {
+void TrayWindows::PutAway(QWidget* window) {
     if (trayAvailable())
         window->hide();
     else
@@ -65,7 +65,7 @@ void TrayWindows::putAway(QWidget* window) {
 }
 
 void TrayWindows::cmdMinimize_Click() {
-    putAway(&m_window);
+    PutAway(&m_window);
     m_window.mnuMinimize->setText(MaximizeCaption);
 }
 
@@ -75,10 +75,10 @@ void TrayWindows::mnuMinimize_Click() {
         return;
     }
     if (jobRunning() && m_status) {
-        putAway(m_status);
+        PutAway(m_status);
         m_statusPutAway = true;
     }
-    putAway(&m_window);
+    PutAway(&m_window);
     m_window.mnuMinimize->setText(MaximizeCaption);
 }
 

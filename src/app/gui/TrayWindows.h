@@ -37,13 +37,16 @@ public slots:
     void mnuMinimize_Click();
     void RestoreFromTray();
 
+    // Takes a window out of the way: hidden while a notification area can bring it back,
+    // otherwise minimized to the task bar, so that it can never become unreachable.
+    void PutAway(QWidget* window);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool jobRunning() const;
     bool trayAvailable() const;
-    void putAway(QWidget* window);
     void trayAvailabilityChanged(bool available);
 
     frmMain& m_window;

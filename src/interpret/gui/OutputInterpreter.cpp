@@ -275,7 +275,7 @@ bool OutputInterpreter::discInformation(const QString& text) {
     if (!info.recognised)
         return true; // not the disc line: keep waiting for it
 
-    if (t.cmbType)
+    if (t.cmbType && info.typeKnown)
         t.cmbType->setCurrentIndex(info.isDvd ? 1 : 0);
     setText(t.txtGameSize, info.sizeText);
     m_state.GameSizeMB = info.gameSizeMB;

@@ -78,7 +78,10 @@ void StatusWindowHandler::cmdStop_Click() {
 }
 
 void StatusWindowHandler::cmdMinimize_Click() {
-    m_window.hide();
+    if (m_putAway)
+        m_putAway(&m_window);
+    else
+        m_window.hide();
 }
 
 bool StatusWindowHandler::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <functional>
 
 class Settings;
 class ToolInterrupt;
@@ -35,6 +36,9 @@ public:
     // A queue run or an Install Now job is under way (between its jobs too): closing the window
     // only minimizes it, as it does while a job's progress is followed.
     void setRunInProgress(bool inProgress) { m_runInProgress = inProgress; }
+    // How Minimize puts the window away: hidden where a notification area can bring it back,
+    // on the task bar where there is none. Until it is given, the window is hidden.
+    void setPutAway(std::function<void(QWidget*)> putAway) { m_putAway = std::move(putAway); }
 
 public slots:
     // Stop ("Cancel"): the tip back to the application title, the run marked as stopped, the
@@ -54,4 +58,5 @@ private:
     TrayIconHandler& m_trayIcon;
     ToolInterrupt& m_interrupt;
     bool m_runInProgress = false;
+    std::function<void(QWidget*)> m_putAway;
 };
