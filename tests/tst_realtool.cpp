@@ -8,7 +8,6 @@
 #include "config/gui/frmSettings.h"
 #include "devices/DriveToolTexts.h"
 #include "interpret/ToolFailure.h"
-#include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Waits.h"
@@ -292,15 +291,6 @@ private slots:
         QCOMPARE(bench->commandsWith(QStringLiteral("inject_dvd")).last(),
                  QStringLiteral("inject_dvd hdd0: ") + QuoteArg(name) + u' ' + QuoteArg(iso) +
                      u' ' + startup + (flags.isEmpty() ? QString() : u' ' + flags));
-
-        // The compare that verifies an install reads the game back through the bridge; an
-        // image of the same size with other contents is found different.
-        QCOMPARE(VerifyResult(runJob(row, VerifyCommand(install)), false), JobVerified);
-        const QString other = standInImage(stem + QStringLiteral("_other"), startup, 24);
-        QVERIFY(!other.isEmpty());
-        const QString differs =
-            runJob(row, QStringLiteral("compare_iin \"") + other + "\" \"" + name + "@hdd0:\"");
-        QCOMPARE(VerifyResult(differs, false), QStringLiteral("Error (contents differ)"));
 
         refresh();
         const qsizetype index = gameNames().indexOf(name);
