@@ -2,6 +2,8 @@
 // (the time from the tool writing a line to the reader having it), run directly and through
 // the bridge, and the start-up of one short command of the real hdl_dump. Run by hand:
 // build/bm_bridge (KESTOVA_REAL_HDL_DUMP_DIR=... for the real tool's start-up)
+#include "BenchSupport.h"
+
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cerrno>
@@ -17,12 +19,6 @@ namespace {
 
 const char* const kBridge = KESTOVA_BUILD_DIR "/bridge/hdl_dump";
 const char* const kStampTool = KESTOVA_BUILD_DIR "/fake_tool";
-
-long long MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
 
 // Runs the program with its output (both channels) on a pipe and calls onLine for every line
 // as it arrives, with the time it arrived.

@@ -2,6 +2,8 @@
 // costs in throughput against the same command run directly, how long the event loop is held
 // while a job streams progress, and the program's CPU time while a rate-limited job runs.
 // Run by hand: build/bm_queue
+#include "BenchSupport.h"
+
 #include "app/gui/Program.h"
 #include "app/gui/frmMain.h"
 #include "jobs/JobQueue.h"
@@ -42,13 +44,6 @@ class NoConsole final : public Pinger {
 public:
     int PingConsole(const QString&) override { return -1; }
 };
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
-}
 
 // A program folder with the stand-in, its own state and home folders, the disk hdd2: and the
 // program started on it in local mode.
@@ -268,10 +263,5 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

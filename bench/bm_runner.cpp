@@ -1,5 +1,7 @@
 // How fast the runner hands a tool's output on, how soon a line reaches GotData, and what
 // waiting for a silent tool costs. Run by hand: build/bm_runner
+#include "BenchSupport.h"
+
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 
@@ -24,19 +26,6 @@ QString Script(const QStringList& instructions) {
     for (const QString& instruction : instructions)
         line += QStringLiteral(" \"") + instruction + u'"';
     return line;
-}
-
-long long MonotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-double CpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
 }
 
 // 64 MiB through ExecuteCommand with a GotData handler connected.
@@ -119,10 +108,5 @@ BENCHMARK(BM_RunnerIdleCpu)->Unit(benchmark::kSecond)->UseRealTime()->Iterations
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv); // the runner's event loop
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

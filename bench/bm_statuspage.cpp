@@ -3,6 +3,8 @@
 // install's throughput with and without them, and a robustness run of misbehaving clients
 // after which no descriptor is left open and the page is still served.
 // Run by hand: build/bm_statuspage
+#include "BenchSupport.h"
+
 #include "platform/Waits.h"
 #include "status_server/StatusPage.h"
 #include "status_server/StatusPageServer.h"
@@ -316,10 +318,5 @@ BENCHMARK(BM_StatusPageRobustness)->Unit(benchmark::kSecond)->UseRealTime()->Ite
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv); // the server's and the runner's event loop
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarks(argc, argv);
 }

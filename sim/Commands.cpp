@@ -135,6 +135,24 @@ Resolved ResolveGameDevice(const State& state, const std::string& arg, bool need
     return {dev, {}};
 }
 
+// Result of finding an installed game.
+struct ResolvedGame {
+    std::optional<Device> device;
+    std::optional<Game> game;
+    Failure failure;
+};
+
+// The game called name on the formatted disk or running console that arg names.
+ResolvedGame ResolveGame(const State& state, const std::string& arg, const std::string& name) {
+    auto r = ResolveGameDevice(state, arg, true);
+    if (!r.device)
+        return {std::nullopt, std::nullopt, r.failure};
+    auto game = state.FindGame(*r.device, name);
+    if (!game)
+        return {r.device, std::nullopt, NoSuchPartition(arg, name)};
+    return {r.device, game, {}};
+}
+
 // An optical drive by its name or drive letter; it must hold a readable disc.
 Resolved ResolveDisc(const State& state, const std::string& arg) {
     auto ref = ParseDeviceRef(arg);
@@ -352,12 +370,10 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         const std::string name = arg.substr(0, at), devArg = arg.substr(at + 1);
         if (name.empty() || !ParseDeviceRef(devArg))
             return ParameterIncorrect(arg);
-        auto r = ResolveGameDevice(state, devArg, true);
-        if (!r.device)
+        auto r = ResolveGame(state, devArg, name);
+        if (!r.game)
             return r.failure;
-        auto game = state.FindGame(*r.device, name);
-        if (!game)
-            return NoSuchPartition(devArg, name);
+        const auto& game = r.game;
         src.path = game->DataPath();
         src.label = arg;
         src.bytes = game->dataBytes;
@@ -580,12 +596,10 @@ int CopyOut(const State& state, const std::string& sourcePath, std::uint64_t byt
 int CmdExtract(const State& state, const Args& a) {
     if (a.size() != 4)
         return Usage();
-    auto r = ResolveGameDevice(state, a[1], true);
-    if (!r.device)
+    auto r = ResolveGame(state, a[1], a[2]);
+    if (!r.game)
         return Fail(r.failure);
-    auto game = state.FindGame(*r.device, a[2]);
-    if (!game)
-        return Fail(NoSuchPartition(a[1], a[2]));
+    const auto& game = r.game;
     if (a[3].empty())
         return Fail(ParameterIncorrect("\"\""));
     return CopyOut(state, game->DataPath(), game->dataBytes, a[3], {*r.device});
@@ -970,12 +984,10 @@ int SimRemove(const State& state, const Args& a) {
 int SimCorrupt(const State& state, const Args& a) {
     if (a.size() != 3)
         return Usage();
-    auto r = ResolveGameDevice(state, a[1], true);
-    if (!r.device)
+    auto r = ResolveGame(state, a[1], a[2]);
+    if (!r.game)
         return Fail(r.failure);
-    auto game = state.FindGame(*r.device, a[2]);
-    if (!game)
-        return Fail(NoSuchPartition(a[1], a[2]));
+    const auto& game = r.game;
     int fd = ::open(game->DataPath().c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0)
         return Fail(SystemError(a[1], errno));

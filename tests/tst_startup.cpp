@@ -7,6 +7,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
+#include "support/FakeToolProgram.h"
 #include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
@@ -30,39 +31,15 @@
 namespace {
 
 // A program folder with the fake tool and, when given, a config.cfg of these lines.
-struct Fixture {
+struct Fixture : FakeToolProgram {
     explicit Fixture(const QStringList& configLines = {}, bool withConfig = false)
-        : oldHome(qgetenv("HOME")) {
-        // The settings window looks for the tool's configuration in the home folder.
-        qputenv("HOME", home.path().toLocal8Bit());
-        SetAppDirForTesting(folder.path());
-        if (withConfig) {
-            QFile file(configPath());
-            if (file.open(QIODevice::WriteOnly))
-                file.write(("[hdl_dump]\n" + configLines.join(u'\n') + u'\n').toUtf8());
-        }
-        program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
-    }
-    ~Fixture() {
-        program.reset();
-        SetAppDirForTesting(QString());
-        qputenv("HOME", oldHome);
-    }
+        : FakeToolProgram(configLines, withConfig) {}
     QString configPath() const { return folder.path() + QStringLiteral("config.cfg"); }
     QString configText() const {
         QFile file(configPath());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }
     frmMain& window() { return program->mainWindow(); }
-
-    QByteArray oldHome;
-    QTemporaryDir home;
-    FakeToolFolder folder;
-    FakeDialogs dialogs;
-    FakeDesktop desktop;
-    FakeTray tray;
-    FakePinger pinger;
-    std::unique_ptr<Program> program;
 };
 
 // The keys of a settings file in the order they stand in it.

@@ -1,10 +1,10 @@
 #include "config/SettingsStore.h"
 
+#include "platform/FileWrite.h"
 #include "platform/OrdinaryFile.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 // Values are UTF-8 bytes kept as they are; no wide-character conversion is needed.
 #define SI_NO_CONVERSION
@@ -96,18 +96,10 @@ IniResult save(const LoadedIni& loaded, const QString& file) {
         return IniResult{IniStatus::WriteFailed,
                          QStringLiteral("the folder %1 could not be made").arg(folder)};
     // Written beside the old file and renamed over it, so a failed write never leaves half a
-    // settings file behind. Unbuffered, so that a write that fails (a full disk) is seen and the
-    // old file is kept.
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return IniResult{IniStatus::WriteFailed, out.errorString()};
-    if (out.write(text) != text.size()) {
-        const QString reason = out.errorString();
-        out.cancelWriting();
+    // settings file behind; the writer is unbuffered, so that a write that fails (a full disk)
+    // is seen and the old file is kept.
+    if (const QString reason = WriteFileReplacing(file, text); !reason.isEmpty())
         return IniResult{IniStatus::WriteFailed, reason};
-    }
-    if (!out.commit())
-        return IniResult{IniStatus::WriteFailed, out.errorString()};
     return IniResult{IniStatus::Stored, QString()};
 }
 

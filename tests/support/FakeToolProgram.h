@@ -11,16 +11,19 @@
 #include <memory>
 
 // The whole program on the scriptable fake tool: a program folder with the fake tool and a
-// config.cfg of the given lines, a home folder of its own, the platform doubles. The program
-// is created, not started: call start().
+// config.cfg of the given lines (none when withConfig is false), a home folder of its own, the
+// platform doubles. The program is created, not started: call start().
 struct FakeToolProgram {
-    explicit FakeToolProgram(const QStringList& configLines = {}) : oldHome(qgetenv("HOME")) {
+    explicit FakeToolProgram(const QStringList& configLines = {}, bool withConfig = true)
+        : oldHome(qgetenv("HOME")) {
+        // The settings window looks for the tool's configuration in the home folder.
         qputenv("HOME", home.path().toLocal8Bit());
         SetAppDirForTesting(folder.path());
-        QFile file(folder.path() + QStringLiteral("config.cfg"));
-        if (file.open(QIODevice::WriteOnly))
-            file.write(("[hdl_dump]\n" + configLines.join(u'\n') + u'\n').toUtf8());
-        file.close();
+        if (withConfig) {
+            QFile file(folder.path() + QStringLiteral("config.cfg"));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(("[hdl_dump]\n" + configLines.join(u'\n') + u'\n').toUtf8());
+        }
         program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
     }
     ~FakeToolProgram() {

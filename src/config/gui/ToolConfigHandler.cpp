@@ -2,6 +2,7 @@
 
 #include "config/SettingsStore.h"
 #include "config/gui/frmSettings.h"
+#include "platform/FileWrite.h"
 #include "platform/OrdinaryFile.h"
 #include "platform/gui/Dialogs.h"
 
@@ -11,7 +12,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QTabBar>
 
 namespace {
@@ -183,20 +183,9 @@ ToolConfigHandler::WriteResult ToolConfigHandler::WriteToolConfig() {
         m_txtIP->setText(address);
 
     // Written beside the old file and renamed over it: a failed write keeps the old file whole.
-    // Unbuffered, so that a failed write is seen here and not lost in a flush inside commit().
-    QSaveFile out(path);
-    const QByteArray bytes = text.toLocal8Bit();
-    QString error;
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        error = out.errorString();
-    } else if (out.write(bytes) != bytes.size()) {
-        error = out.errorString();
-        out.cancelWriting();
-    } else if (out.commit()) {
+    const QString error = WriteFileReplacing(path, text.toLocal8Bit());
+    if (error.isEmpty())
         return WriteResult::Written;
-    } else {
-        error = out.errorString();
-    }
     m_dialogs.warn(QStringLiteral("HDL_Dump settings could not be saved to ") +
                    QDir::toNativeSeparators(path) + QStringLiteral(":\n") + error);
     return WriteResult::Failed;

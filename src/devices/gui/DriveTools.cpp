@@ -200,6 +200,17 @@ std::optional<QString> DriveTools::tocDeviceReference() {
     return entry;
 }
 
+std::optional<QString> DriveTools::tocFileForCommand(const std::optional<QString>& chosen) {
+    if (!chosen || chosen->isEmpty())
+        return std::nullopt;
+    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, *chosen);
+        !problem.isEmpty()) {
+        m_dialogs.warn(problem);
+        return std::nullopt;
+    }
+    return chosen;
+}
+
 void DriveTools::cmdBackupTOC_Click() {
     if (!m_window || !toolAvailable())
         return;
@@ -213,14 +224,9 @@ void DriveTools::cmdBackupTOC_Click() {
     request.defaultExt = QStringLiteral("bak");
     request.initialDir = AppDir();
     request.confirmOverwrite = true;
-    const std::optional<QString> file = m_dialogs.saveFile(request);
-    if (!file || file->isEmpty())
+    const std::optional<QString> file = tocFileForCommand(m_dialogs.saveFile(request));
+    if (!file)
         return;
-    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, *file);
-        !problem.isEmpty()) {
-        m_dialogs.warn(problem);
-        return;
-    }
     // The tool writes the new backup beside the old one; the old one is replaced only by a
     // complete backup, so a failed run leaves the user the backup they had.
     const QString written = UnusedPathBeside(*file);
@@ -260,14 +266,9 @@ void DriveTools::cmdRestoreTOC_Click() {
     request.filter = RestoreTocFilter();
     request.initialDir = AppDir();
     request.mustExist = true;
-    const std::optional<QString> file = m_dialogs.openFile(request);
-    if (!file || file->isEmpty())
+    const std::optional<QString> file = tocFileForCommand(m_dialogs.openFile(request));
+    if (!file)
         return;
-    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, *file);
-        !problem.isEmpty()) {
-        m_dialogs.warn(problem);
-        return;
-    }
     const QString failure = execute(RestoreTocArguments(*device, *file));
     if (!failure.isEmpty()) {
         m_dialogs.warn(RestoreFailedMessage(*device, failure, *file));

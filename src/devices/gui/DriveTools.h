@@ -52,6 +52,9 @@ private:
     // device name, or the address of a console that answers. Empty when the reason has been
     // shown.
     std::optional<QString> tocDeviceReference();
+    // The file chosen in a file dialog for a table-of-contents command, when one was chosen and
+    // it can go onto the command line; empty when cancelled or when the reason has been shown.
+    std::optional<QString> tocFileForCommand(const std::optional<QString>& chosen);
     void showBalloon(const QString& text);
     // EnableGUI and the busy pointer around one command; returns its failure text.
     QString execute(const QString& arguments);

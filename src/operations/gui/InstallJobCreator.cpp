@@ -6,6 +6,7 @@
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
+#include "operations/GameJobs.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/gui/Dialogs.h"
 
@@ -93,7 +94,7 @@ void InstallJobCreator::cmdAddGame_Click() {
     // Adding the row has enabled Start Job Queue, Remove Job and Clear Jobs.
     ResetInstallPage(true);
     if (value(m_settings.read(QStringLiteral("BalloonTips"))) == 0)
-        m_tray.ShowBalloon(QLatin1String(JobAddedBalloon));
+        m_tray.ShowBalloon(JobAddedBalloon());
 }
 
 bool InstallJobCreator::eventFilter(QObject* watched, QEvent* event) {

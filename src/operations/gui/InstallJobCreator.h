@@ -24,7 +24,6 @@ public:
         "Please enter a name for the game to be added.";
     static constexpr const char* MissingNameForInstall =
         "Please enter a name for the game to install.";
-    static constexpr const char* JobAddedBalloon = "Job added to job queue";
 
     InstallJobCreator(frmMain& window, AppState& state, JobQueue& queue, CompatMenu& compat,
                       Dialogs& dialogs, TrayIconHandler& tray, const Settings& settings,
