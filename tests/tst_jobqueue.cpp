@@ -2,6 +2,7 @@
 #include "jobs/JobQueue.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "support/FakeDialogs.h"
+#include "support/ForwardingDialogs.h"
 
 #include <QAbstractItemModelTester>
 #include <QGroupBox>
@@ -312,30 +313,14 @@ private slots:
         queue.setJobCommand(row, "inject_dvd hdd1: Game");
         // Like the program's dialogs: the queue runner may mark the job Active while the box
         // is open.
-        struct StartingDialogs final : Dialogs {
-            FakeDialogs fake;
+        struct StartingDialogs final : ForwardingDialogs {
             JobQueue* queue = nullptr;
-            MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                  const QString& title) override {
-                return fake.message(text, icon, buttons, title);
-            }
             std::optional<QString> input(const QString& prompt, const QString& title,
                                          const QString& text) override {
                 fake.input(prompt, title, text);
                 queue->setJobResult(1, JobActive);
                 return QStringLiteral("inject_cd hdd1: Game");
             }
-            std::optional<QString> openFile(const FileDialogRequest& r) override {
-                return fake.openFile(r);
-            }
-            std::optional<QString> saveFile(const FileDialogRequest& r) override {
-                return fake.saveFile(r);
-            }
-            std::optional<QString> pickFolder(const QString& t, const QString& d) override {
-                return fake.pickFolder(t, d);
-            }
-            std::optional<QColor> pickColor(const QColor& c) override { return fake.pickColor(c); }
-            std::optional<QFont> pickFont(const QFont& f) override { return fake.pickFont(f); }
         } dialogs;
         dialogs.queue = &queue;
         QTreeView view;

@@ -15,6 +15,7 @@
 #include "status_server/gui/StatusServer.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
+#include "support/ForwardingDialogs.h"
 #include "support/SimFixture.h"
 #include "support/TestFiles.h"
 #include "tool/ToolLocation.h"
@@ -71,7 +72,7 @@ QByteArray CellOf(const QByteArray& page, const QByteArray& row) {
 
 // Dialogs that run a probe while a message box is open (the box is modal: what happens meanwhile
 // is what the user would see), and otherwise answer as FakeDialogs does.
-class ProbingDialogs final : public Dialogs {
+class ProbingDialogs final : public ForwardingDialogs {
 public:
     MessageAnswer message(const QString& text, MessageIcon icon, MessageButtons buttons,
                           const QString& title) override {
@@ -79,22 +80,7 @@ public:
             whileOpen(text);
         return fake.message(text, icon, buttons, title);
     }
-    std::optional<QString> input(const QString& p, const QString& t, const QString& d) override {
-        return fake.input(p, t, d);
-    }
-    std::optional<QString> openFile(const FileDialogRequest& r) override {
-        return fake.openFile(r);
-    }
-    std::optional<QString> saveFile(const FileDialogRequest& r) override {
-        return fake.saveFile(r);
-    }
-    std::optional<QString> pickFolder(const QString& t, const QString& d) override {
-        return fake.pickFolder(t, d);
-    }
-    std::optional<QColor> pickColor(const QColor& c) override { return fake.pickColor(c); }
-    std::optional<QFont> pickFont(const QFont& f) override { return fake.pickFont(f); }
 
-    FakeDialogs fake;
     std::function<void(const QString&)> whileOpen;
 };
 

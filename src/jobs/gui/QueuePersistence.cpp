@@ -2,11 +2,11 @@
 
 #include "jobs/JobQueue.h"
 #include "jobs/QueueFile.h"
+#include "platform/FileWrite.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTimer>
 
 namespace {
@@ -84,17 +84,11 @@ void QueuePersistence::save() {
     QList<JobRecord> jobs;
     for (int row = 1; row <= m_queue.jobCount(); ++row)
         jobs.append(m_queue.job(row));
-    const QByteArray text = QueueFileText(jobs);
-
-    QSaveFile file(m_path);
-    const bool written =
-        file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();
-    if (written) {
+    const QString error = WriteFileReplacing(m_path, QueueFileText(jobs));
+    if (error.isEmpty()) {
         m_failureShown = false;
         return;
     }
-    const QString error = file.errorString();
-    file.cancelWriting();
     if (m_failureShown)
         return;
     m_failureShown = true;
