@@ -206,8 +206,8 @@ private slots:
                  QStringList{"compare_iin cd0: \"From Disc@hdd2:\""});
     }
 
-    // The game is damaged on the disk while the compare reads it: the row says so and so does a
-    // balloon (only when balloons are on); the next job still runs.
+    // The game is damaged on the disk between the copy and the compare: the row says so and so
+    // does a balloon (only when balloons are on); the next job still runs.
     void damagedCopyIsReported_data() {
         QTest::addColumn<QString>("balloonTipsOff");
         QTest::addColumn<int>("balloons");
@@ -220,16 +220,15 @@ private slots:
         VerifyBench b;
         QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
         b.settings.write("BalloonTips", balloonTipsOff);
-        QVERIFY(b.sim.setRate(4096));
         b.addInstall("hdd2:", "Flaky Copy", b.image("flaky", 4));
         b.addInstall("hdd2:", "Next One", b.image("next"));
+        // The damage is done the moment the copy's command has ended, before the compare starts,
+        // so the compare always reads it however slowly this machine runs.
         bool damaged = false;
-        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
-            if (!damaged && b.comparing()) {
-                damaged = true;
-                const SimFixture::Result r = b.sim.run({"sim_corrupt", "hdd2:", "Flaky Copy"});
-                QVERIFY2(r.exitCode == 0, qPrintable(r.output));
-            }
+        QObject::connect(&b.runner, &cStdIO::Complete, &b.runner, [&] {
+            if (damaged || !b.status().lblJob->text().startsWith("Installing [Flaky Copy]"))
+                return;
+            damaged = b.sim.run({"sim_corrupt", "hdd2:", "Flaky Copy"}).exitCode == 0;
         });
 
         b.run();
@@ -291,16 +290,20 @@ private slots:
         VerifyBench b;
         QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
         QVERIFY(b.prepareInstallNow(4));
-        QVERIFY(b.sim.setRate(during.isEmpty() ? 0 : 4096));
+        QVERIFY(b.sim.setRate(during == u"stop" ? 4096 : 0));
         b.settings.write("TurnOffPC", "1");
+        // The damage is done as the copy's command ends, before the compare starts; Stop is
+        // clicked while the compare speaks, and an equal copy is seen being compared.
         bool acted = false;
+        QObject::connect(&b.runner, &cStdIO::Complete, &b.runner, [&] {
+            if (!acted && during == u"damage" && !b.comparing())
+                acted = b.sim.run({"sim_corrupt", "hdd2:", "ORCHARD"}).exitCode == 0;
+        });
         QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
-            if (acted || !b.comparing())
+            if (acted || during == u"damage" || !b.comparing())
                 return;
             acted = true;
-            if (during == u"damage")
-                b.sim.run({"sim_corrupt", "hdd2:", "ORCHARD"});
-            else if (during == u"stop")
+            if (during == u"stop")
                 b.status().cmdStop->click();
         });
 
