@@ -9,6 +9,7 @@
 #include "jobs/JobQueue.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "operations/gui/CompatMenu.h"
+#include "platform/gui/QtDialogs.h"
 #include "support/FakeDialogs.h"
 #include "tool/gui/ActivityView.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -29,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <memory>
@@ -102,6 +105,8 @@ private slots:
 
     void nothingIsClippedAtCommonFontSizes_data();
     void nothingIsClippedAtCommonFontSizes();
+
+    void dialogsShowMarkupAsItIs();
 };
 
 void TestMainWindow::controlsAreNamedTypedAndAccessible_data() {
@@ -539,6 +544,30 @@ void TestMainWindow::nothingIsClippedAtCommonFontSizes() {
         }
     }
     QApplication::setFont(original);
+}
+
+// A game called "<b>Fast</b> Lane" reads so in a message and in a prompt; no text is markup.
+void TestMainWindow::dialogsShowMarkupAsItIs() {
+    const QString name = QStringLiteral("<b>Fast</b> Lane");
+    QtDialogs dialogs;
+    QStringList seen;
+    auto readAndClose = [&seen](auto close) {
+        QTimer::singleShot(0, [&seen, close] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            for (const QLabel* label : modal->findChildren<QLabel*>())
+                if (!label->text().isEmpty() && label->textFormat() == Qt::PlainText)
+                    seen << label->text();
+            close(modal);
+        });
+    };
+    readAndClose([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+    dialogs.message("Delete " + name + "?", MessageIcon::Question, MessageButtons::YesNo, "");
+    readAndClose([](QWidget* modal) { qobject_cast<QDialog*>(modal)->accept(); });
+    const auto typed = dialogs.input("New name for " + name + ":", "Rename", name);
+    QCOMPARE(seen, (QStringList{"Delete " + name + "?", "New name for " + name + ":"}));
+    QCOMPARE(typed, std::optional<QString>(name));
 }
 
 QTEST_MAIN(TestMainWindow)

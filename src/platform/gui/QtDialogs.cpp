@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFontDialog>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -74,6 +75,7 @@ MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageB
     const ArrowPointer arrow;
     QMessageBox box(parentWindow());
     box.setWindowTitle(titleOrApplication(title));
+    box.setTextFormat(Qt::PlainText); // names from a disk or a user are shown as they are
     box.setText(text);
     switch (icon) {
     case MessageIcon::None:
@@ -126,12 +128,15 @@ MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageB
 std::optional<QString> QtDialogs::input(const QString& prompt, const QString& title,
                                         const QString& defaultText) {
     const ArrowPointer arrow;
-    bool ok = false;
-    const QString text = QInputDialog::getText(parentWindow(), titleOrApplication(title), prompt,
-                                               QLineEdit::Normal, defaultText, &ok);
-    if (!ok)
+    QInputDialog dialog(parentWindow());
+    dialog.setWindowTitle(titleOrApplication(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(defaultText);
+    for (auto* label : dialog.findChildren<QLabel*>())
+        label->setTextFormat(Qt::PlainText); // a prompt naming a game shows the name as it is
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }
 
 std::optional<QString> QtDialogs::openFile(const FileDialogRequest& request) {
