@@ -61,14 +61,6 @@ template <typename OnLine> int RunReading(const std::vector<std::string>& argv, 
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-double Percentile(std::vector<double> values, double p) {
-    if (values.empty())
-        return 0;
-    std::sort(values.begin(), values.end());
-    const std::size_t i = std::min(values.size() - 1, static_cast<std::size_t>(p * values.size()));
-    return values[i];
-}
-
 // Line delay: the stamping tool writes "T<clock>" lines 2 ms apart.
 void LineDelay(benchmark::State& state, bool throughBridge) {
     ::setenv("KESTOVA_REAL_HDL_DUMP", kStampTool, 1);

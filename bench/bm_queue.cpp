@@ -117,7 +117,9 @@ constexpr int kThroughputMiB = 512;
 
 // 512 MiB installed through the queue runner (status window, interpreter and activity view
 // live) against the same command run directly by the stand-in; the ratios are the share of the
-// direct run's throughput the whole queue run and the install job itself keep.
+// direct run's throughput the whole queue run and the install job itself keep. A slow write
+// now and then (the disk settling, another program) moves one pair of runs a lot, so the
+// medians of the pairs' ratios are reported beside the ratios of the totals.
 void BM_QueueInstallThroughput(benchmark::State& state) {
     QueueBench bench;
     const QString image = bench.image(kThroughputMiB);
@@ -130,6 +132,8 @@ void BM_QueueInstallThroughput(benchmark::State& state) {
     // The install job alone: from its row turning Active to the end of its tool run (the
     // run's other steps, such as reading the game list again, left out).
     double jobSeconds = 0;
+    std::vector<double> queuePercents;
+    std::vector<double> jobPercents;
     QElapsedTimer job;
     QObject::connect(&bench.program->jobQueue(), &QAbstractItemModel::dataChanged,
                      &bench.program->jobQueue(), [&] {
@@ -149,20 +153,23 @@ void BM_QueueInstallThroughput(benchmark::State& state) {
         QElapsedTimer clock;
         bool queued = true;
         bool direct = true;
+        double queuedRun = 0;
+        double directRun = 0;
+        const double jobBefore = jobSeconds;
         const auto runQueued = [&] {
             state.PauseTiming();
             ::sync();
             state.ResumeTiming();
             clock.start();
             queued = bench.runQueued(image);
-            queuedSeconds += clock.nsecsElapsed() / 1e9;
+            queuedRun = clock.nsecsElapsed() / 1e9;
         };
         const auto runDirect = [&] {
             state.PauseTiming();
             ::sync();
             clock.start();
             direct = bench.sim(bench.installArguments(image));
-            directSeconds += clock.nsecsElapsed() / 1e9;
+            directRun = clock.nsecsElapsed() / 1e9;
             state.ResumeTiming();
         };
         if (queuedFirst)
@@ -179,6 +186,10 @@ void BM_QueueInstallThroughput(benchmark::State& state) {
         state.PauseTiming();
         if (!queued || !removed || !direct || !bench.removeGame())
             state.SkipWithError("install failed");
+        queuedSeconds += queuedRun;
+        directSeconds += directRun;
+        queuePercents.push_back(100.0 * directRun / queuedRun);
+        jobPercents.push_back(100.0 * directRun / (jobSeconds - jobBefore));
         state.ResumeTiming();
         queuedFirst = !queuedFirst;
     }
@@ -188,8 +199,10 @@ void BM_QueueInstallThroughput(benchmark::State& state) {
     state.counters["direct_MiBps"] = kThroughputMiB * n / directSeconds;
     state.counters["queue_percent_of_direct"] = 100.0 * directSeconds / queuedSeconds;
     state.counters["job_percent_of_direct"] = 100.0 * directSeconds / jobSeconds;
+    state.counters["queue_percent_median"] = Percentile(queuePercents, 0.5);
+    state.counters["job_percent_median"] = Percentile(jobPercents, 0.5);
 }
-BENCHMARK(BM_QueueInstallThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(6);
+BENCHMARK(BM_QueueInstallThroughput)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 // A 0-ms timer measures how long the event loop is held at a time while an install streams
 // progress (96 MiB at 32 MiB/s, about 3 s): the gaps between its firings.
@@ -218,10 +231,9 @@ void BM_EventLoopStallDuringProgress(benchmark::State& state) {
             state.SkipWithError("install failed");
         state.ResumeTiming();
     }
-    std::sort(gapsMs.begin(), gapsMs.end());
     if (!gapsMs.empty()) {
-        state.counters["p99_ms"] = gapsMs[gapsMs.size() * 99 / 100];
-        state.counters["worst_ms"] = gapsMs.back();
+        state.counters["p99_ms"] = Percentile(gapsMs, 0.99);
+        state.counters["worst_ms"] = Percentile(gapsMs, 1.0);
         state.counters["samples"] = static_cast<double>(gapsMs.size());
     }
 }

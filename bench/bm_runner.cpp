@@ -77,10 +77,9 @@ void BM_RunnerLatency(benchmark::State& state) {
     const QString command = Script({QStringLiteral("stamp:100:5")});
     for (auto _ : state)
         runner.ExecuteCommand(command);
-    std::sort(latenciesMs.begin(), latenciesMs.end());
     if (!latenciesMs.empty()) {
-        state.counters["median_ms"] = latenciesMs[latenciesMs.size() / 2];
-        state.counters["p99_ms"] = latenciesMs[latenciesMs.size() * 99 / 100];
+        state.counters["median_ms"] = Percentile(latenciesMs, 0.5);
+        state.counters["p99_ms"] = Percentile(latenciesMs, 0.99);
         state.counters["lines"] = static_cast<double>(latenciesMs.size());
     }
 }
