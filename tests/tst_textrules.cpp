@@ -114,6 +114,8 @@ private slots:
         QTest::newRow("fifteen significant digits") << 2.0 / 3 << "0.666666666666667";
         QTest::newRow("binary fraction noise removed") << 0.1 + 0.2 << "0.3";
         QTest::newRow("largest plain") << 123456789012345.0 << "123456789012345";
+        QTest::newRow("smallest whole number with an exponent") << 1e15 << "1E+15";
+        QTest::newRow("negative whole number with an exponent") << -2e15 << "-2E+15";
         QTest::newRow("exponent above") << 1.5e20 << "1.5E+20";
         QTest::newRow("exponent below") << 1e-7 << "1E-07";
     }

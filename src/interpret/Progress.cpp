@@ -3,6 +3,9 @@
 #include "interpret/TextRules.h"
 #include "interpret/ToolWords.h"
 
+#include <QStringBuilder>
+#include <QStringMatcher>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,18 +20,31 @@ QString withoutTrailingLineBreaks(QString text) {
     return text;
 }
 
+// Whether the text holds nothing but line breaks (or nothing at all).
+bool onlyLineBreaks(QStringView text) {
+    return std::all_of(text.begin(), text.end(), isLineBreak);
+}
+
 // The percentage as written: the text before the first "%" without its leading blanks (and
 // without a line break left at its start by the line before).
-QString percentText(const QString& text) {
-    const QString before = text.left(text.indexOf(QLatin1Char('%')));
-    qsizetype start = 0;
-    while (start < before.size() &&
-           (before[start] == QLatin1Char(' ') || isLineBreak(before[start])))
-        ++start;
-    return before.mid(start);
+QString percentText(QStringView text) {
+    QStringView before = text.left(text.indexOf(QLatin1Char('%')));
+    while (!before.isEmpty() && (before.front() == QLatin1Char(' ') || isLineBreak(before.front())))
+        before = before.mid(1);
+    return before.toString();
 }
 
 const QString CRLF = QStringLiteral("\r\n");
+
+// The words looked for in every progress line a job prints, each with its search table made
+// once: the table lets a search step over most of the line.
+const QStringMatcher RemainingWord(u"remaining");
+const QStringMatcher SpeedUnit(u"MB/");
+const QStringMatcher SpeedPerSecond(u"MB/sec");
+
+bool contains(const QString& text, const QStringMatcher& word) {
+    return word.indexIn(text) >= 0;
+}
 
 } // namespace
 
@@ -61,7 +77,7 @@ QString JobResultText(const QString& text) {
 
 ProgressText ParseProgress(const QString& text) {
     ProgressText progress;
-    if (withoutTrailingLineBreaks(text).isEmpty())
+    if (onlyLineBreaks(text))
         return progress;
     if (!text.contains(QLatin1Char('%'))) {
         progress.kind = ProgressText::Kind::Result;
@@ -69,9 +85,9 @@ ProgressText ParseProgress(const QString& text) {
         return progress;
     }
     progress.kind = ProgressText::Kind::Progress;
-    if (text.contains(QStringLiteral("remaining"))) {
+    if (contains(text, RemainingWord)) {
         const qsizetype firstComma = InStr(text, u",");
-        const qsizetype speedUnit = InStr(text, u"MB/");
+        const qsizetype speedUnit = SpeedUnit.indexIn(text) + 1; // as InStr: 0 when absent
         if (speedUnit > 0) {
             const qsizetype speedComma = InStrRev(text, u",", speedUnit);
             const qsizetype length = speedComma - (firstComma + 2);
@@ -79,10 +95,9 @@ ProgressText ParseProgress(const QString& text) {
                 progress.remaining = Mid(text, firstComma + 2, length);
         }
     }
-    if (text.contains(QStringLiteral("MB/sec"))) {
+    if (contains(text, SpeedPerSecond)) {
         const qsizetype lastComma = InStrRev(text, u",");
-        progress.speed =
-            QStringLiteral("Speed: ") + withoutTrailingLineBreaks(Mid(text, lastComma + 2));
+        progress.speed = QString(u"Speed: " % withoutTrailingLineBreaks(Mid(text, lastComma + 2)));
     }
     progress.percent = percentText(text);
     progress.percentValue = value(progress.percent);
@@ -112,23 +127,24 @@ double OverallPercent(double currentPercent, int jobCount, int job) {
     return std::floor(currentPercent / jobCount + base);
 }
 
+// The tips and captions are made anew for every progress line: each is put together in one
+// piece (QStringBuilder's %) instead of one new text per "+".
+
 QString ProgressTip(const QString& percent, const QString& overall, int job, int jobCount,
                     const QString& speedCaption) {
-    return QStringLiteral("Current: ") + percent + QLatin1Char('%') + CRLF +
-           QStringLiteral("Overall: ") + overall + QLatin1Char('%') + CRLF +
-           QStringLiteral("Job ") + QString::number(job) + QStringLiteral(" of ") +
-           QString::number(jobCount) + CRLF + speedCaption;
+    return u"Current: " % percent % u'%' % CRLF % u"Overall: " % overall % u'%' % CRLF % u"Job " %
+           QString::number(job) % u" of " % QString::number(jobCount) % CRLF % speedCaption;
 }
 
 QString SingleJobTip(const QString& percent, const QString& speedCaption) {
-    return percent + QLatin1Char('%') + CRLF + speedCaption;
+    return percent % u'%' % CRLF % speedCaption;
 }
 
 QString MinimizedCaption(const QString& percent, const QString& overall, int job, int jobCount) {
-    return percent + QStringLiteral("% - ") + overall + QStringLiteral("% - Job ") +
-           QString::number(job) + QStringLiteral(" / ") + QString::number(jobCount);
+    return percent % u"% - " % overall % u"% - Job " % QString::number(job) % u" / " %
+           QString::number(jobCount);
 }
 
 QString SingleJobMinimizedCaption(const QString& percent, const QString& speedCaption) {
-    return percent + QStringLiteral("% Complete [") + Mid(speedCaption, 8);
+    return percent % u"% Complete [" % Mid(speedCaption, 8);
 }

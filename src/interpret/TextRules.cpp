@@ -182,6 +182,10 @@ QString FormatNumber(double x, QStringView pattern) {
 QString NumberText(double x) {
     if (!std::isfinite(x) || x == 0)
         return QStringLiteral("0");
+    // A whole number of up to 15 digits comes out as its plain digits below; written at once, as
+    // the progress of every line of a job needs it.
+    if (std::fabs(x) < 1e15 && x == std::trunc(x))
+        return QString::number(static_cast<long long>(x));
     const Significand s = significantDigits(x);
     std::string digits = s.digits;
     digits.erase(digits.find_last_not_of('0') + 1);
