@@ -110,6 +110,11 @@ void PercentBar(PercentBarWidget& bar, std::int32_t& maximum, std::int32_t& valu
     if (bar.m_scaleWidth < value)
         value = ClampToInt32(RoundHalfEven(bar.m_scaleWidth));
     const bool changed = bar.m_scaleWidth != maximum || bar.m_value != value;
+    // The same value on the same scale shows the same figure: once drawn (the figure is never
+    // empty after a drawing), the bar has nothing new to paint or to tell. A job draws its bars
+    // for every progress line the tool prints, and many lines leave a bar as it is.
+    if (!changed && !bar.m_text.isEmpty())
+        return;
     bar.m_scaleWidth = maximum;
     bar.m_value = value;
     // A zero maximum (nothing to measure against) shows 0%.
