@@ -318,11 +318,25 @@ private slots:
         runJob(again, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
         QCOMPARE(result(again), QStringLiteral("Error (File already exists)"));
 
+        // Renamed as a user does it: the name edited in place in the list, then Enter.
         const QString renamed = name + QStringLiteral(" Renamed");
-        const QString output = bench->tool.HDL_Execute(QStringLiteral("modify hdd0: \"") + name +
-                                                       "\" \"" + renamed + u'"');
-        QCOMPARE(ToolFailureText(output), QString());
-        refresh();
+        QTreeWidget& list = *bench->window.lstHD;
+        QTreeWidgetItem* item = list.topLevelItem(int(gameNames().indexOf(name)));
+        list.clearSelection();
+        list.setCurrentItem(item);
+        bench->dialogs.clear();
+        bench->commands.clear();
+        list.editItem(item, 0);
+        auto* editor = list.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(renamed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(bench->commandsWith(QStringLiteral("hdl_toc")).size(), 1);
+        QCOMPARE(bench->commandsWith(QStringLiteral("modify")),
+                 QStringList{QStringLiteral("modify hdd0: ") + QuoteArg(name) + u' ' +
+                             QuoteArg(renamed)});
+        QVERIFY2(bench->dialogs.messageTexts().isEmpty(),
+                 qPrintable(bench->dialogs.messageTexts().join(u'|')));
         QVERIFY(gameNames().contains(renamed));
         QVERIFY(!gameNames().contains(name));
     }
