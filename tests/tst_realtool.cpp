@@ -410,6 +410,29 @@ private slots:
         QCOMPARE(gameNames(), before);
     }
 
+    // Delete through the job queue: the row ends in the tool's line and the game stays.
+    void queuedDeleteEndsInTheToolsLine() {
+        refresh();
+        const QStringList before = gameNames();
+        const QString name = QStringLiteral("Real Game Renamed");
+        QTreeWidget& list = *bench->window.lstHD;
+        const qsizetype index = before.indexOf(name);
+        QVERIFY2(index >= 0, qPrintable(before.join(u',')));
+        list.clearSelection();
+        list.topLevelItem(int(index))->setSelected(true);
+        bench->program->jobQueue().clearJobs(); // the stopped install above would run again
+        bench->dialogs.answerMessage(MessageAnswer::Yes);
+        bench->window.mnuDeleteQueue->trigger();
+        const int row = bench->program->jobQueue().jobCount();
+        QCOMPARE(row, 1);
+        QCOMPARE(bench->program->jobQueue().job(row).Name, name);
+        startJobQueue();
+        QCOMPARE(result(row), QStringLiteral("Error (hdl_dump: this hdl_dump (") + RealTool() +
+                                  ") cannot delete a game.)");
+        refresh();
+        QCOMPARE(gameNames(), before);
+    }
+
     void notAPs2DiskIsSaid() {
         // A second, unformatted image: the settings drive list shows it, and reading it says so.
         QFile raw(path(QStringLiteral("raw.img")));
