@@ -2,7 +2,8 @@
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
 // image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR. Installs
 // and Stop go through the Install page, "Add to Job Queue", "Start Job Queue" and the status
-// window; Format through the Tools tab, as a user does them.
+// window; backups through "Copy to PC", renames in the list, a queued delete, and Format through
+// the Tools tab, as a user does them.
 #include "app/gui/PercentBar.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
@@ -127,26 +128,6 @@ class TestRealTool : public QObject {
                  QString::number(megabytes)}) != 0)
             return {};
         return iso;
-    }
-
-    // Runs a copying command as the queue runs a job, in row `row` of the queue.
-    QString runJob(int row, const QString& arguments,
-                   const std::function<void(const QString&)>& onChunk = {}) {
-        bench->state.CurrentJobNumber = row;
-        bench->state.blnRunningQueueJob = true;
-        QMetaObject::Connection c;
-        if (onChunk)
-            c = connect(&bench->runner, &cStdIO::GotData, this, onChunk);
-        const QString output = bench->tool.HDL_Command(arguments);
-        disconnect(c);
-        bench->state.blnRunningQueueJob = false;
-        return output;
-    }
-
-    int addJob(const QString& name) {
-        return bench->program->jobQueue().AddJob(QStringLiteral("Install"), QString(),
-                                                 QStringLiteral("hdd0:"), name, QString(),
-                                                 QStringLiteral("DVD"), QString());
     }
 
     QString result(int row) const { return bench->program->jobQueue().job(row).Result; }
@@ -313,10 +294,17 @@ private slots:
         QCOMPARE(result(backupRow), QStringLiteral("Complete"));
         QCOMPARE(Digest(backup), Digest(iso));
 
-        // Backing up onto the same file again is refused in the program's words.
-        const int again = addJob(name);
-        runJob(again, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
+        // Backing up onto the same file again is refused in the program's words, and the first
+        // copy stays whole.
+        bench->window.lstHD->setCurrentItem(
+            bench->window.lstHD->topLevelItem(int(gameNames().indexOf(name))));
+        bench->dialogs.answerText(backup);
+        bench->window.cmdBackupPC->click();
+        const int again = bench->program->jobQueue().jobCount();
+        QCOMPARE(again, backupRow + 1);
+        startJobQueue();
         QCOMPARE(result(again), QStringLiteral("Error (File already exists)"));
+        QCOMPARE(Digest(backup), Digest(iso));
 
         // Renamed as a user does it: the name edited in place in the list, then Enter.
         const QString renamed = name + QStringLiteral(" Renamed");
