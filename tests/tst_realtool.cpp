@@ -2,8 +2,8 @@
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
 // image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR. Installs
 // and Stop go through the Install page, "Add to Job Queue", "Start Job Queue" and the status
-// window; backups through "Copy to PC", renames in the list, a queued delete, and Format through
-// the Tools tab, as a user does them.
+// window; backups through "Copy to PC", renames in the list, a queued delete, verified installs,
+// and Format through the Tools tab, as a user does them.
 #include "app/gui/PercentBar.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
@@ -419,6 +419,45 @@ private slots:
                                   ") cannot delete a game.)");
         refresh();
         QCOMPARE(gameNames(), before);
+    }
+
+    // "Verify installed games" with the real tool's compare: an equal copy ends "Verified"; a
+    // source changed between the copy and the compare ends in the contents error.
+    void verifiedInstall_data() {
+        QTest::addColumn<bool>("changeSource");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("equal copy") << false << "Verified";
+        QTest::newRow("source changed after the copy") << true << "Error (contents differ)";
+    }
+    void verifiedInstall() {
+        QFETCH(bool, changeSource);
+        QFETCH(QString, result);
+        const QString name = changeSource ? QStringLiteral("Changed") : QStringLiteral("Equal");
+        const QString iso = standInImage(name, QStringLiteral("SLUS_200.70"), 8);
+        QVERIFY(!iso.isEmpty());
+        bench->program->jobQueue().clearJobs();
+        bench->settings.write(QStringLiteral("VerifyInstalls"), QStringLiteral("1"));
+        const int row = queueInstall(iso, name);
+        QCOMPARE(row, 1);
+        bool changed = false;
+        const QMetaObject::Connection c = connect(&bench->runner, &cStdIO::Complete, this, [&] {
+            // Once the copy has ended and before the compare starts.
+            if (!changeSource || changed || bench->commandsWith("inject_dvd").isEmpty() ||
+                !bench->commandsWith("compare_iin").isEmpty())
+                return;
+            QFile file(iso);
+            changed = file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2) &&
+                      file.write("changed") == 7;
+        });
+        bench->commands.clear();
+        startJobQueue();
+        disconnect(c);
+        bench->settings.write(QStringLiteral("VerifyInstalls"), QStringLiteral("0"));
+        QCOMPARE(changed, changeSource);
+        QCOMPARE(bench->commandsWith(QStringLiteral("compare_iin")),
+                 QStringList{QStringLiteral("compare_iin ") + QuoteArg(iso) + u' ' +
+                             QuoteArg(name + QStringLiteral("@hdd0:"))});
+        QCOMPARE(this->result(row), result);
     }
 
     void notAPs2DiskIsSaid() {
