@@ -2,7 +2,8 @@
 // the tool's 0.9.0 build, listed in the user's disk image list, with the 0.9.2 build that takes
 // image files as the real tool. The builds are found through KESTOVA_REAL_HDL_DUMP_DIR. Installs
 // and Stop go through the Install page, "Add to Job Queue", "Start Job Queue" and the status
-// window; Format through the Tools tab, as a user does them.
+// window; backups through "Copy to PC", renames in the list, a queued delete, verified installs,
+// and Format through the Tools tab, as a user does them.
 #include "app/gui/PercentBar.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
@@ -127,26 +128,6 @@ class TestRealTool : public QObject {
                  QString::number(megabytes)}) != 0)
             return {};
         return iso;
-    }
-
-    // Runs a copying command as the queue runs a job, in row `row` of the queue.
-    QString runJob(int row, const QString& arguments,
-                   const std::function<void(const QString&)>& onChunk = {}) {
-        bench->state.CurrentJobNumber = row;
-        bench->state.blnRunningQueueJob = true;
-        QMetaObject::Connection c;
-        if (onChunk)
-            c = connect(&bench->runner, &cStdIO::GotData, this, onChunk);
-        const QString output = bench->tool.HDL_Command(arguments);
-        disconnect(c);
-        bench->state.blnRunningQueueJob = false;
-        return output;
-    }
-
-    int addJob(const QString& name) {
-        return bench->program->jobQueue().AddJob(QStringLiteral("Install"), QString(),
-                                                 QStringLiteral("hdd0:"), name, QString(),
-                                                 QStringLiteral("DVD"), QString());
     }
 
     QString result(int row) const { return bench->program->jobQueue().job(row).Result; }
@@ -313,16 +294,37 @@ private slots:
         QCOMPARE(result(backupRow), QStringLiteral("Complete"));
         QCOMPARE(Digest(backup), Digest(iso));
 
-        // Backing up onto the same file again is refused in the program's words.
-        const int again = addJob(name);
-        runJob(again, QStringLiteral("extract hdd0: \"") + name + "\" \"" + backup + u'"');
+        // Backing up onto the same file again is refused in the program's words, and the first
+        // copy stays whole.
+        bench->window.lstHD->setCurrentItem(
+            bench->window.lstHD->topLevelItem(int(gameNames().indexOf(name))));
+        bench->dialogs.answerText(backup);
+        bench->window.cmdBackupPC->click();
+        const int again = bench->program->jobQueue().jobCount();
+        QCOMPARE(again, backupRow + 1);
+        startJobQueue();
         QCOMPARE(result(again), QStringLiteral("Error (File already exists)"));
+        QCOMPARE(Digest(backup), Digest(iso));
 
+        // Renamed as a user does it: the name edited in place in the list, then Enter.
         const QString renamed = name + QStringLiteral(" Renamed");
-        const QString output = bench->tool.HDL_Execute(QStringLiteral("modify hdd0: \"") + name +
-                                                       "\" \"" + renamed + u'"');
-        QCOMPARE(ToolFailureText(output), QString());
-        refresh();
+        QTreeWidget& list = *bench->window.lstHD;
+        QTreeWidgetItem* item = list.topLevelItem(int(gameNames().indexOf(name)));
+        list.clearSelection();
+        list.setCurrentItem(item);
+        bench->dialogs.clear();
+        bench->commands.clear();
+        list.editItem(item, 0);
+        auto* editor = list.viewport()->findChild<QLineEdit*>();
+        QVERIFY(editor);
+        editor->setText(renamed);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QTRY_COMPARE(bench->commandsWith(QStringLiteral("hdl_toc")).size(), 1);
+        QCOMPARE(bench->commandsWith(QStringLiteral("modify")),
+                 QStringList{QStringLiteral("modify hdd0: ") + QuoteArg(name) + u' ' +
+                             QuoteArg(renamed)});
+        QVERIFY2(bench->dialogs.messageTexts().isEmpty(),
+                 qPrintable(bench->dialogs.messageTexts().join(u'|')));
         QVERIFY(gameNames().contains(renamed));
         QVERIFY(!gameNames().contains(name));
     }
@@ -394,6 +396,68 @@ private slots:
         QCOMPARE(text, QStringLiteral("hdl_dump: this hdl_dump (") + RealTool() + ") " + line);
         refresh();
         QCOMPARE(gameNames(), before);
+    }
+
+    // Delete through the job queue: the row ends in the tool's line and the game stays.
+    void queuedDeleteEndsInTheToolsLine() {
+        refresh();
+        const QStringList before = gameNames();
+        const QString name = QStringLiteral("Real Game Renamed");
+        QTreeWidget& list = *bench->window.lstHD;
+        const qsizetype index = before.indexOf(name);
+        QVERIFY2(index >= 0, qPrintable(before.join(u',')));
+        list.clearSelection();
+        list.topLevelItem(int(index))->setSelected(true);
+        bench->program->jobQueue().clearJobs(); // the stopped install above would run again
+        bench->dialogs.answerMessage(MessageAnswer::Yes);
+        bench->window.mnuDeleteQueue->trigger();
+        const int row = bench->program->jobQueue().jobCount();
+        QCOMPARE(row, 1);
+        QCOMPARE(bench->program->jobQueue().job(row).Name, name);
+        startJobQueue();
+        QCOMPARE(result(row), QStringLiteral("Error (hdl_dump: this hdl_dump (") + RealTool() +
+                                  ") cannot delete a game.)");
+        refresh();
+        QCOMPARE(gameNames(), before);
+    }
+
+    // "Verify installed games" with the real tool's compare: an equal copy ends "Verified"; a
+    // source changed between the copy and the compare ends in the contents error.
+    void verifiedInstall_data() {
+        QTest::addColumn<bool>("changeSource");
+        QTest::addColumn<QString>("result");
+        QTest::newRow("equal copy") << false << "Verified";
+        QTest::newRow("source changed after the copy") << true << "Error (contents differ)";
+    }
+    void verifiedInstall() {
+        QFETCH(bool, changeSource);
+        QFETCH(QString, result);
+        const QString name = changeSource ? QStringLiteral("Changed") : QStringLiteral("Equal");
+        const QString iso = standInImage(name, QStringLiteral("SLUS_200.70"), 8);
+        QVERIFY(!iso.isEmpty());
+        bench->program->jobQueue().clearJobs();
+        bench->settings.write(QStringLiteral("VerifyInstalls"), QStringLiteral("1"));
+        const int row = queueInstall(iso, name);
+        QCOMPARE(row, 1);
+        bool changed = false;
+        const QMetaObject::Connection c = connect(&bench->runner, &cStdIO::Complete, this, [&] {
+            // Once the copy has ended and before the compare starts.
+            if (!changeSource || changed || bench->commandsWith("inject_dvd").isEmpty() ||
+                !bench->commandsWith("compare_iin").isEmpty())
+                return;
+            QFile file(iso);
+            changed = file.open(QIODevice::ReadWrite) && file.seek(file.size() / 2) &&
+                      file.write("changed") == 7;
+        });
+        bench->commands.clear();
+        startJobQueue();
+        disconnect(c);
+        bench->settings.write(QStringLiteral("VerifyInstalls"), QStringLiteral("0"));
+        QCOMPARE(changed, changeSource);
+        QCOMPARE(bench->commandsWith(QStringLiteral("compare_iin")),
+                 QStringList{QStringLiteral("compare_iin ") + QuoteArg(iso) + u' ' +
+                             QuoteArg(name + QStringLiteral("@hdd0:"))});
+        QCOMPARE(this->result(row), result);
     }
 
     void notAPs2DiskIsSaid() {
