@@ -42,6 +42,13 @@ private slots:
         QCOMPARE(bar.scaleWidth(), double(maximum));
     }
 
+    // The first drawing shows its figure even at the scale and value the bar starts with.
+    void firstDrawingAtTheStartingScale() {
+        PercentBarWidget bar(100);
+        draw(bar, 100, 0);
+        QCOMPARE(bar.text(), QStringLiteral("0%"));
+    }
+
     void valueAboveMaximumKeepsTheBar() {
         PercentBarWidget bar(4000);
         draw(bar, 200, 50);
