@@ -182,8 +182,8 @@ QString FormatNumber(double x, QStringView pattern) {
 QString NumberText(double x) {
     if (!std::isfinite(x) || x == 0)
         return QStringLiteral("0");
-    // A whole number of up to 15 digits comes out as its plain digits below; written at once, as
-    // the progress of every line of a job needs it.
+    // A whole number below 10^15 comes out of the rule below as its plain digits: written
+    // directly, as the overall percentage of every progress line needs it.
     if (std::fabs(x) < 1e15 && x == std::trunc(x))
         return QString::number(static_cast<long long>(x));
     const Significand s = significantDigits(x);
