@@ -77,34 +77,10 @@ void BM_TocParse10k(benchmark::State& bench) {
 }
 BENCHMARK(BM_TocParse10k)->Unit(benchmark::kMillisecond);
 
-void BM_ProgressStream(benchmark::State& bench) {
-    AppState state;
-    NullDialogs dialogs;
-    NullTray tray;
-    ThreeJobs jobs;
-    frmStatus status;
-    status.show();
-    InterpreterTargets targets;
-    targets.setStatusWindow(&status);
-    OutputInterpreter interpreter(state, dialogs, tray, &jobs, targets);
-    constexpr qsizetype MiB = 1024 * 1024;
-    constexpr qsizetype chunk = 4096; // about what one read of the tool's pipe brings
-    const QString stream = ProgressText(MiB);
-    state.CurrentJobNumber = 2;
-    for (auto _ : bench) {
-        state.blnRunningQueueJob = true;
-        for (qsizetype at = 0; at < stream.size(); at += chunk)
-            interpreter.ParseOutput(stream.mid(at, chunk));
-        QCoreApplication::processEvents(); // the bars' paint
-    }
-    if (!state.blnRunningQueueJob || status.picCurrent->tag().isEmpty())
-        bench.SkipWithError("the progress was not read");
-    bench.SetBytesProcessed(bench.iterations() * MiB);
-}
-BENCHMARK(BM_ProgressStream)->Unit(benchmark::kMillisecond);
-
-// The same stream as the program reads it: chunks cut into lines, each line read on its own.
-void BM_ProgressStreamFed(benchmark::State& bench) {
+// 1 MiB of progress lines read into the status window of job 2 of 3, in chunks of about what
+// one read of the tool's pipe brings. lineByLine: the chunks cut into lines first, each line
+// read on its own, as the program reads them.
+void ProgressStream(benchmark::State& bench, bool lineByLine) {
     AppState state;
     NullDialogs dialogs;
     NullTray tray;
@@ -122,15 +98,29 @@ void BM_ProgressStreamFed(benchmark::State& bench) {
     for (auto _ : bench) {
         state.blnRunningQueueJob = true;
         for (qsizetype at = 0; at < stream.size(); at += chunk) {
+            if (!lineByLine) {
+                interpreter.ParseOutput(stream.mid(at, chunk));
+                continue;
+            }
             for (const QString& piece : feed.take(stream.mid(at, chunk)))
                 interpreter.ParseOutput(piece);
         }
-        interpreter.ParseOutput(feed.flush());
+        if (lineByLine)
+            interpreter.ParseOutput(feed.flush());
         QCoreApplication::processEvents(); // the bars' paint
     }
     if (!state.blnRunningQueueJob || status.picCurrent->tag().isEmpty())
         bench.SkipWithError("the progress was not read");
     bench.SetBytesProcessed(bench.iterations() * MiB);
+}
+
+void BM_ProgressStream(benchmark::State& bench) {
+    ProgressStream(bench, false);
+}
+BENCHMARK(BM_ProgressStream)->Unit(benchmark::kMillisecond);
+
+void BM_ProgressStreamFed(benchmark::State& bench) {
+    ProgressStream(bench, true);
 }
 BENCHMARK(BM_ProgressStreamFed)->Unit(benchmark::kMillisecond);
 

@@ -70,12 +70,6 @@ struct Bench : DeviceBench {
     }
     JobQueue& queue() { return program->jobQueue(); }
     GameOperations& operations() { return program->gameOperations(); }
-    QStringList balloonTexts() const {
-        QStringList texts;
-        for (const auto& balloon : tray.balloons)
-            texts << balloon.second;
-        return texts;
-    }
 };
 
 void CompareJob(const JobRecord& job, const QString& task, const QString& source,
@@ -142,7 +136,7 @@ private slots:
         QCOMPARE(job.OutputFile, folder + file);
         QVERIFY(!job.ReplaceOutputFile);
         QVERIFY(b.window.cmdStart->isEnabled());
-        QCOMPARE(b.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
+        QCOMPARE(b.tray.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
         QVERIFY(b.commands.isEmpty()); // nothing runs yet
     }
 
@@ -239,7 +233,7 @@ private slots:
         QCOMPARE(b.queue().jobCount(), 1);
         CompareJob(b.queue().job(1), QStringLiteral("Copy to PS2"),
                    local ? QStringLiteral("hdd1:") : Console, typed.trimmed(), game, command);
-        QCOMPARE(b.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
+        QCOMPARE(b.tray.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
     }
 
     void copyToPs2Refused_data() {
@@ -327,7 +321,7 @@ private slots:
                    QStringLiteral("hdd4:"), QStringLiteral("Second Disk Game"),
                    QStringLiteral("inject_dvd hdd4: \"Second Disk Game\" \"Second Disk "
                                   "Game@hdd2:\""));
-        QCOMPARE(b.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
+        QCOMPARE(b.tray.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
     }
 
     void copyToHddFromConsole() {
@@ -379,7 +373,7 @@ private slots:
                                           QStringLiteral("delete hdd1: \"Moonlight Tactics\""),
                                           QStringLiteral("hdl_toc hdd1:")}));
         QCOMPARE(w.lstHD->topLevelItemCount(), 0);
-        QCOMPARE(b.balloonTexts(),
+        QCOMPARE(b.tray.balloonTexts(),
                  QStringList{QStringLiteral("Moonlight Tactics deleted from HDD")});
         QVERIFY(!b.busyShapes.isEmpty());
         QCOMPARE(b.busyShapes.count(Qt::WaitCursor), b.busyShapes.size());
@@ -423,7 +417,7 @@ private slots:
                                 "hdd1: no such partition: \"Pixel Racer\"."));
         QCOMPARE(failure->icon, MessageIcon::Exclamation);
         // The balloon names the last game that was deleted.
-        QCOMPARE(b.balloonTexts(),
+        QCOMPARE(b.tray.balloonTexts(),
                  QStringList{QStringLiteral("Crystal Harbor Legends deleted from HDD")});
     }
 
@@ -477,7 +471,7 @@ private slots:
                    Crystal, QStringLiteral("delete hdd1: \"Crystal Harbor Legends\""));
         CompareJob(b.queue().job(2), QStringLiteral("Delete"), QStringLiteral("hdd1:"), QString(),
                    Moonlight, QStringLiteral("delete hdd1: \"Moonlight Tactics\""));
-        QCOMPARE(b.balloonTexts(),
+        QCOMPARE(b.tray.balloonTexts(),
                  QStringList{QStringLiteral("Delete Crystal Harbor Legends, Moonlight Tactics "
                                             "job(s) has been added to the job queue")});
         QVERIFY(b.window.cmdStart->isEnabled());
@@ -625,7 +619,7 @@ private slots:
         if (fileExists)
             QCOMPARE(ReadFileBytes(path), QByteArray("the user's old image"));
         QVERIFY(b.commands.isEmpty());
-        QCOMPARE(b.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
+        QCOMPARE(b.tray.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
     }
 
     void makeIsoRefused_data() {

@@ -36,12 +36,6 @@ struct InstallNowBench : DeviceBench {
         dialogs.clear(); // the file dialog
         return true;
     }
-    QStringList balloonTexts() const {
-        QStringList texts;
-        for (const auto& balloon : tray.balloons)
-            texts << balloon.second;
-        return texts;
-    }
     QString image;
 };
 
@@ -56,7 +50,7 @@ private slots:
         InstallNowBench b;
         QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
         b.window.cmdInstall->click();
-        QCOMPARE(b.balloonTexts(),
+        QCOMPARE(b.tray.balloonTexts(),
                  (QStringList{"Installing ORCHARD RUN", "Installing [ORCHARD RUN] to [hdd2:]",
                               "Installation of ORCHARD RUN complete!"}));
         QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
@@ -84,7 +78,7 @@ private slots:
             &b.runner, &cStdIO::Complete, &b.runner,
             [&] { shownAtTheEnd = b.window.txtOutput->toPlainText(); }, Qt::SingleShotConnection);
         b.window.cmdInstall->click();
-        const QStringList balloons = b.balloonTexts();
+        const QStringList balloons = b.tray.balloonTexts();
         QCOMPARE(balloons.size(), 3);
         QVERIFY2(balloons.last().startsWith("Installation of ORCHARD RUN failed: ") &&
                      balloons.last().contains("orchard.iso"),
@@ -102,7 +96,7 @@ private slots:
                          &QPushButton::click, Qt::SingleShotConnection);
         b.commands.clear();
         b.window.cmdInstall->click();
-        QCOMPARE(b.balloonTexts(),
+        QCOMPARE(b.tray.balloonTexts(),
                  (QStringList{"Installing ORCHARD RUN", "Installing [ORCHARD RUN] to [hdd2:]"}));
         QVERIFY(b.desktop.calls.isEmpty());
         QCOMPARE(b.commandsWith("inject_dvd").size(), 1);

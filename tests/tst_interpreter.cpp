@@ -4,6 +4,7 @@
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
 #include "jobs/gui/frmStatus.h"
+#include "support/DemoListings.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
@@ -137,18 +138,6 @@ struct Windows {
 };
 
 // Real outputs of the tool, as the stand-in prints them.
-const QString QueryOutput = QStringLiteral("Hard drives:\r\n"
-                                           "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
-                                           "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
-                                           "\thdd3: 76288 MB\r\n"
-                                           "\r\n"
-                                           "Optical drives:\r\n"
-                                           "\tcd0: 24 MB\r\n"
-                                           "\tcd1:\r\n"
-                                           "\r\n"
-                                           "Optical drives via SPTI:\r\n"
-                                           "\td: 24 MB\r\n"
-                                           "\te:\r\n");
 const QString TocOutput =
     QStringLiteral("type     size flags          startup       name\r\n"
                    "DVD 3145728KB                SLUS_209.99   Orbital Drift\r\n"
@@ -833,14 +822,14 @@ private slots:
         QTest::addColumn<int>("command");
         QTest::addColumn<QString>("output");
         QTest::addColumn<QStringList>("expected"); // facts the whole output gives
-        QTest::newRow("disk query") << int(Command::DiskQuery) << QueryOutput
+        QTest::newRow("disk query") << int(Command::DiskQuery) << DemoQueryOutput
                                     << QStringList{"cmbHD hdd1:  [40.0 GB]|hdd2:  [80.0 GB] @0",
                                                    "mnuHDD hdd2:  [80.0 GB] 1 1", "flags 000000"};
         QTest::newRow("optical query")
-            << int(Command::OpticalQuery) << QueryOutput
+            << int(Command::OpticalQuery) << DemoQueryOutput
             << QStringList{"cmbOptical cd0:  [.02GB] @0", "OpticalDriveNames d:,0,", "optISO 0"};
         QTest::newRow("settings drive list")
-            << int(Command::DriveList) << QueryOutput
+            << int(Command::DriveList) << DemoQueryOutput
             << QStringList{"settings cmbHD hdd1:  [40.0 GB] - Playstation2 Formatted|"
                            "hdd2:  [80.0 GB] - Playstation2 Formatted|"
                            "hdd3:  [74.5 GB] - Unknown Format @0"};

@@ -3,24 +3,12 @@
 #include "interpret/QueryListing.h"
 #include "interpret/TocListing.h"
 #include "interpret/ToolWords.h"
+#include "support/DemoListings.h"
 #include "support/SimFixture.h"
 
 #include <QtTest>
 
 // Listings in the shapes the tool prints (lines end in CR LF).
-static const QString DemoQuery = QStringLiteral("Hard drives:\r\n"
-                                                "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
-                                                "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
-                                                "\thdd3: 76288 MB\r\n"
-                                                "\r\n"
-                                                "Optical drives:\r\n"
-                                                "\tcd0: 24 MB\r\n"
-                                                "\tcd1:\r\n"
-                                                "\r\n"
-                                                "Optical drives via SPTI:\r\n"
-                                                "\td: 24 MB\r\n"
-                                                "\te:\r\n");
-
 static const QString DemoToc =
     QStringLiteral("type     size flags          startup        name\r\n"
                    "DVD 4480000KB                SLUS_123.45    Crystal Harbor Legends\r\n"
@@ -34,7 +22,7 @@ private slots:
     // ---- device query -----------------------------------------------------------------------
 
     void queryListing() {
-        const QueryListing listing = ParseQueryListing(DemoQuery);
+        const QueryListing listing = ParseQueryListing(DemoQueryOutput);
         QCOMPARE(listing.ps2Disks, (QStringList{"hdd1:  [40.0 GB]", "hdd2:  [80.0 GB]"}));
         QCOMPARE(listing.allDisks, (QStringList{"hdd1:  [40.0 GB] - Playstation2 Formatted",
                                                 "hdd2:  [80.0 GB] - Playstation2 Formatted",

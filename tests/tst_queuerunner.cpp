@@ -13,7 +13,7 @@
 #include "jobs/gui/frmStatus.h"
 #include "platform/Waits.h"
 #include "status_server/StatusServerControl.h"
-#include "support/DeviceBench.h"
+#include "support/DemoQueueBench.h"
 #include "support/FakeToolProgram.h"
 #include "support/TestFiles.h"
 
@@ -32,12 +32,9 @@ namespace {
 
 const QString Console = QStringLiteral("127.0.0.2");
 
-// The program on the stand-in's demo set, copying without a rate limit unless a test sets one.
-struct RunnerBench : DeviceBench {
+// The demo bench; it also notes each job as its tool first speaks.
+struct RunnerBench : DemoQueueBench {
     RunnerBench() {
-        ok = sim.demo() && sim.setRate(0);
-        pinger.answers.insert(Console, 0);
-        window.txtIP->setText(Console);
         // Each job as its tool first speaks: its row, the task line and the status title.
         QObject::connect(&runner, &cStdIO::GotData, &runner, [this] {
             const int job = state.CurrentJobNumber;
@@ -50,9 +47,6 @@ struct RunnerBench : DeviceBench {
         });
     }
 
-    JobQueue& queue() { return program->jobQueue(); }
-    frmStatus& status() { return program->statusWindow(); }
-
     bool useLocalDisk(const QString& disk) {
         window.optLocal->click();
         const int index = window.cmbHD->findText(disk, Qt::MatchStartsWith);
@@ -60,18 +54,6 @@ struct RunnerBench : DeviceBench {
         return index >= 0;
     }
 
-    QString image(const QString& name, int megabytes = 1) {
-        return sim.makeImage(name + QStringLiteral(".iso"), QStringLiteral("dvd"), name.toUpper(),
-                             QStringLiteral("SLUS_123.45"), megabytes);
-    }
-
-    int addInstall(const QString& device, const QString& name, const QString& imagePath) {
-        const int row =
-            queue().AddJob("Install", imagePath, device, name, "SLUS_123.45", "DVD-ROM", "");
-        queue().setJobCommand(row, "inject_dvd " + device + ' ' + QuoteArg(name) + ' ' +
-                                       QuoteArg(imagePath) + " SLUS_123.45");
-        return row;
-    }
     int addCommand(const QString& task, const QString& source, const QString& destination,
                    const QString& command) {
         const int row = queue().AddJob(task, source, destination, "", "", "", "");
@@ -79,20 +61,11 @@ struct RunnerBench : DeviceBench {
         return row;
     }
 
-    void run() { window.cmdStart->click(); }
-
-    QStringList results() {
-        QStringList all;
-        for (int row = 1; row <= queue().jobCount(); ++row)
-            all << queue().jobResult(row);
-        return all;
-    }
     QStringList gamesOn(const QString& device) {
         const SimFixture::Result toc = sim.run({"hdl_toc", device});
         return toc.output.split("\r\n");
     }
 
-    bool ok = false;
     QStringList started;
     int lastSeenJob = 0;
 };

@@ -1,5 +1,6 @@
 // The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
+#include "support/DemoListings.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -553,18 +554,7 @@ private slots:
 
     void demoIsCreatedOnceAndKeepsUserChanges() {
         QCOMPARE(run({"sim_demo"}).code, 0);
-        QCOMPARE(run({"query"}).out, QByteArray("Hard drives:\r\n"
-                                                "\thdd1: 40960 MB, formatted Playstation 2 HDD\r\n"
-                                                "\thdd2: 81920 MB, formatted Playstation 2 HDD\r\n"
-                                                "\thdd3: 76288 MB\r\n"
-                                                "\r\n"
-                                                "Optical drives:\r\n"
-                                                "\tcd0: 24 MB\r\n"
-                                                "\tcd1:\r\n"
-                                                "\r\n"
-                                                "Optical drives via SPTI:\r\n"
-                                                "\td: 24 MB\r\n"
-                                                "\te:\r\n"));
+        QCOMPARE(run({"query"}).out, DemoQueryOutput.toLatin1());
         QCOMPARE(toc("127.0.0.2").count("\r\n"), 4);
         const QByteArray hdd1 = toc("hdd1:");
         QVERIFY(hdd1.contains("Crystal Harbor Legends"));

@@ -12,7 +12,7 @@
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/Waits.h"
-#include "support/DeviceBench.h"
+#include "support/DemoQueueBench.h"
 #include "tool/ToolLocation.h"
 
 #include <QCheckBox>
@@ -26,13 +26,10 @@ namespace {
 
 const QString Console = QStringLiteral("127.0.0.2");
 
-// The program on the stand-in's demo set with "Verify installed games" on; each line the
-// status window's job title showed while the tool spoke is kept once, in order.
-struct VerifyBench : DeviceBench {
+// The demo bench with "Verify installed games" on; each line the status window's job title
+// showed while the tool spoke is kept once, in order.
+struct VerifyBench : DemoQueueBench {
     explicit VerifyBench(bool verify = true) {
-        ok = sim.demo() && sim.setRate(0);
-        pinger.answers.insert(Console, 0);
-        window.txtIP->setText(Console);
         if (verify)
             settings.write("VerifyInstalls", "1");
         program->settingsWindow().window()->chkCloseStatus->setChecked(false);
@@ -43,28 +40,7 @@ struct VerifyBench : DeviceBench {
         });
     }
 
-    JobQueue& queue() { return program->jobQueue(); }
-
-    QString image(const QString& name, int megabytes = 1) {
-        return sim.makeImage(name + QStringLiteral(".iso"), QStringLiteral("dvd"), name.toUpper(),
-                             QStringLiteral("SLUS_123.45"), megabytes);
-    }
-    void addInstall(const QString& device, const QString& name, const QString& source) {
-        const int row =
-            queue().AddJob("Install", source, device, name, "SLUS_123.45", "DVD-ROM", "");
-        queue().setJobCommand(row, "inject_dvd " + device + ' ' + QuoteArg(name) + ' ' +
-                                       QuoteArg(source) + " SLUS_123.45");
-    }
     bool comparing() const { return status().lblJob->text().startsWith("Verifying ["); }
-    frmStatus& status() const { return program->statusWindow(); }
-    void run() { window.cmdStart->click(); }
-
-    QStringList results() {
-        QStringList all;
-        for (int row = 1; row <= queue().jobCount(); ++row)
-            all << queue().jobResult(row);
-        return all;
-    }
 
     // Install Now on the local disk hdd2: from an image chosen on the Install page.
     bool prepareInstallNow(int megabytes) {
@@ -77,14 +53,7 @@ struct VerifyBench : DeviceBench {
         dialogs.clear(); // the file dialog
         return named;
     }
-    QStringList balloonTexts() const {
-        QStringList texts;
-        for (const auto& balloon : tray.balloons)
-            texts << balloon.second;
-        return texts;
-    }
 
-    bool ok = false;
     QStringList titles;
 };
 
@@ -312,7 +281,7 @@ private slots:
         QVERIFY2(acted, qPrintable(b.commands.join('|') + b.dialogs.messageTexts().join('|')));
         QCOMPARE(b.commandsWith("compare_iin").size(), 1);
         QVERIFY(b.titles.contains("Verifying [ORCHARD] on Device [hdd2:]"));
-        const QStringList balloons = b.balloonTexts();
+        const QStringList balloons = b.tray.balloonTexts();
         QVERIFY(!balloons.isEmpty());
         QCOMPARE(balloons.last(), lastBalloon);
         QCOMPARE(balloons.filter("complete!").size(), during.isEmpty() ? 1 : 0);

@@ -52,6 +52,14 @@ public:
         emit availabilityChanged(on);
     }
 
+    // The texts of the balloons shown so far, in order.
+    QStringList balloonTexts() const {
+        QStringList texts;
+        for (const auto& balloon : balloons)
+            texts << balloon.second;
+        return texts;
+    }
+
     bool hasNotificationArea = true;
 
     bool present = false;
