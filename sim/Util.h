@@ -19,6 +19,9 @@ struct Failure {
 
 // Exit codes: the real tool returns 100 plus an error number.
 constexpr int kExitUsage = 100;
+constexpr int kExitToolError = 1;   // the real tool's status for a failed system call
+constexpr int kExitNotPs2 = 101;    // the disk holds no PS2 table of contents
+constexpr int kExitTocBroken = 107; // the table of contents does not read
 constexpr int kExitInterrupted = 109;
 constexpr int kExitDifferent = 108;  // compare_iin: the contents differ
 constexpr int kExitNotFound = 102;   // 100 + ENOENT
