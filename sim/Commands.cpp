@@ -841,13 +841,12 @@ int CmdIdentify(const State& state, const Args& a) {
     auto ref = ParseDeviceRef(a[1]);
     if (!ref || ref->kind == DeviceKind::Optical)
         return Fail(ParameterIncorrect(a[1]));
-    auto dev = state.Find(*ref);
+    // A console is known by its address, whether or not it answers now.
     if (ref->kind == DeviceKind::Console) {
-        if (!dev || !dev->running)
-            return Fail({kConnectionFailed, kExitConnection});
-        PrintLine(a[1] + "\t" + dev->name);
+        PrintLine(a[1] + "\t" + ref->name);
         return 0;
     }
+    auto dev = state.Find(*ref);
     if (!dev)
         return Fail({Prefix(a[1]) + "No such device.", kExitNotFound});
     // Disks made before serial numbers were kept are known by their folder.

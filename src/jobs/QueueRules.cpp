@@ -2,6 +2,7 @@
 
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
+#include "tool/ToolLocation.h"
 
 namespace QueueCommand {
 
@@ -75,6 +76,16 @@ bool IsProgressJob(const QString& jobCommand) {
 
 bool IsDeleteJob(const QString& jobCommand) {
     return jobCommand.startsWith(u"delete");
+}
+
+QString WrittenDevice(const QString& jobCommand) {
+    static const QStringList writers = {
+        QStringLiteral("inject_cd"), QStringLiteral("inject_dvd"), QStringLiteral("delete"),
+        QStringLiteral("modify"),    QStringLiteral("initialize"), QStringLiteral("restore_toc")};
+    const QStringList tokens = SplitCommandLine(jobCommand);
+    if (tokens.size() < 2 || !writers.contains(tokens.at(0)))
+        return {};
+    return tokens.at(1);
 }
 
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry) {

@@ -31,6 +31,11 @@ bool IsProgressJob(const QString& jobCommand);
 // A job whose command begins with "delete".
 bool IsDeleteJob(const QString& jobCommand);
 
+// The device whose table of contents a job's command changes (the device after an install's,
+// a copy's, a delete's or a rename's verb, or of a format or a table restore), read as the tool
+// runner splits the command; empty for a job that only reads a disk.
+QString WrittenDevice(const QString& jobCommand);
+
 // The name the adding parts store for the current device: the address as typed for a
 // networked console, otherwise the first five characters of the chosen disk entry.
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry);

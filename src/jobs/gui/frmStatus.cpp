@@ -71,6 +71,12 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblServer->setAccessibleDescription(tr("Remote status page"));
     lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
     lblServer->hide();
+    lblDiskCheck = named(new QLabel(this), "lblDiskCheck");
+    lblDiskCheck->setWordWrap(true);
+    lblDiskCheck->setTextFormat(Qt::PlainText);
+    lblDiskCheck->setAccessibleDescription(tr("Disk check"));
+    lblDiskCheck->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblDiskCheck->hide();
 
     // The labels that show values are read by their text; what a bare value (a time, the job's
     // title) stands for is in their accessible description.
@@ -108,6 +114,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(endActions);
     layout->addLayout(buttons);
     layout->addWidget(lblServer);
+    layout->addWidget(lblDiskCheck);
 
     // Keyboard order follows the reading order of the window.
     setTabOrder(chkShutdownPS2, chkShutdown);
