@@ -11,6 +11,7 @@
 #include "jobs/gui/JobRunSteps.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/gui/ToolDispatch.h"
 
 #include <QLabel>
@@ -29,6 +30,11 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     const std::optional<InstallCommandParts> parts = InstallParts(installCommand);
     if (!parts)
         return {VerifyUnfinishedResult, QString()};
+    // Queued before verification was turned on, or edited since: the tool would read another
+    // game, or none.
+    if (const QString problem = ArgumentProblem(ArgumentKind::GameOnDevice, parts->name);
+        !problem.isEmpty())
+        return {VerifyNameResult, problem};
     AppState& state = m_s.state;
     frmStatus& window = m_s.status.window();
     window.lblJob->setText(VerifyingJobText(*parts));
