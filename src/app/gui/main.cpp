@@ -13,7 +13,7 @@ int main(int argc, char* argv[]) {
     app.setQuitOnLastWindowClosed(false);
 
     QtDialogs dialogs;
-    LinuxDesktop desktop;
+    LinuxDesktop desktop(dialogs);
     SystemTray tray;
     IcmpPinger pinger;
 
