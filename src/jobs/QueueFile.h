@@ -18,7 +18,9 @@
 //     JobCommand=inject_dvd hdd1: "Alpha Quest" /games/alpha.iso SLUS_201.23
 //
 // In a value a backslash is written "\\", and line breaks, tabs and the other control
-// characters as "\n", "\r", "\t" and "\xHH", so every value stays on its line.
+// characters as "\n", "\r", "\t" and "\xHH", so every value stays on its line; half of a
+// surrogate pair (text decoded from broken input can hold one) is written "\uHHHH", so every
+// text reads back exactly as it was. A file that is not UTF-8 throughout is refused.
 
 inline constexpr const char* QueueFileName = "queue.cfg";
 
