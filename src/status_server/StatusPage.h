@@ -43,9 +43,9 @@ inline constexpr const char* StatusJsonPath = "/status.json";
 // "5.20 MB/sec"); without a ":" it is the caption from its second character.
 QString SpeedFromCaption(const QString& caption);
 
-// Text made safe for HTML: & < > " ' become entities, and every character outside ASCII a
-// numeric character reference, so the page reads the same whatever character set the browser
-// assumes.
+// Text made safe for HTML: & < > " ' become entities, and every control character (below 0x20,
+// and 0x7F) and every character outside ASCII a numeric character reference, so the page reads
+// the same whatever character set the browser assumes and no raw control byte reaches it.
 QString HtmlEscape(const QString& text);
 
 // The page's body: its twenty parts, each value HTML-escaped. Pure ASCII.

@@ -10,6 +10,7 @@
 #include "jobs/RunProgress.h"
 #include "jobs/gui/JobRunSteps.h"
 #include "jobs/gui/StatusWindowHandler.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/gui/ToolDispatch.h"
 
 #include <QLabel>
@@ -28,6 +29,11 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     const std::optional<InstallCommandParts> parts = InstallParts(installCommand);
     if (!parts)
         return {VerifyUnfinishedResult, QString()};
+    // Queued before verification was turned on, or edited since: the tool would read another
+    // game, or none.
+    if (const QString problem = ArgumentProblem(ArgumentKind::GameOnDevice, parts->name);
+        !problem.isEmpty())
+        return {VerifyNameResult, problem};
     AppState& state = m_s.state;
     RunProgress& progress = m_s.progress;
     progress.setTask(VerifyingJobText(*parts));
