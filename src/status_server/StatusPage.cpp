@@ -127,6 +127,8 @@ QByteArray StatusJsonBody(const StatusPageValues& v) {
         {QStringLiteral("jobNumber"), v.jobNumber},
         {QStringLiteral("jobCount"), v.jobCount},
         {QStringLiteral("overallElapsed"), v.overallElapsed},
+        {QStringLiteral("paused"), v.paused},
+        {QStringLiteral("stopping"), v.stopping},
         {QStringLiteral("jobs"), jobs},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

@@ -29,7 +29,10 @@ struct StatusPageValues {
     int jobNumber = 0;
     int jobCount = 0;
     QString overallElapsed;
-    QList<StatusJobRow> jobs; // the JSON answer only
+    // The JSON answer only: the run's state and the queue's rows.
+    bool paused = false;
+    bool stopping = false;
+    QList<StatusJobRow> jobs;
 };
 
 inline constexpr quint16 DefaultStatusPort = 80;
