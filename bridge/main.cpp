@@ -120,6 +120,15 @@ int main(int argc, char** argv) {
         Say(bridge::NoRealToolNotice());
         return kExitNoTool;
     }
+    // Asked with the verb alone, the tool only says whether it knows it.
+    if (verb == "delete" && !bridge::ToolHasVerb(tool, verb)) {
+        Say(bridge::CannotDeleteNotice(tool));
+        return kExitUnsupported;
+    }
+    if (verb == "initialize" && !bridge::ToolHasVerb(tool, verb)) {
+        Say(bridge::CannotFormatNotice(tool));
+        return kExitUnsupported;
+    }
 
     std::vector<std::string> toolArgs = args;
     bridge::DriveList list;
@@ -140,15 +149,6 @@ int main(int argc, char** argv) {
         }
         toolArgs = mapped.arguments;
         access = mapped.drives;
-    }
-    // The tool is asked what it knows only once nothing stands against the command.
-    if (verb == "delete" && !bridge::ToolHasVerb(tool, verb)) {
-        Say(bridge::CannotDeleteNotice(tool));
-        return kExitUnsupported;
-    }
-    if (verb == "initialize" && !bridge::ToolHasVerb(tool, verb)) {
-        Say(bridge::CannotFormatNotice(tool));
-        return kExitUnsupported;
     }
     if (const int refused = CheckAccess(access))
         return refused;

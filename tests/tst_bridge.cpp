@@ -145,11 +145,13 @@ QStringList ListedDisks(const QString& output) {
     return disks;
 }
 
-// A tool that leaves a mark when it runs: the test sees whether anything reached it.
+// A tool that leaves a mark when it runs a command: the test sees whether anything reached it.
+// Asked with a verb alone, it only prints its usage, as the real tool does.
 class MarkingTool {
 public:
     MarkingTool() {
-        FakeSystem::write(path(), "#!/bin/sh\necho ran \"$@\" >> \"$0.ran\"\necho ran \"$@\"\n");
+        FakeSystem::write(path(), "#!/bin/sh\n[ $# -gt 1 ] && echo ran \"$@\" >> \"$0.ran\"\n"
+                                  "echo ran \"$@\"\n");
         QFile::setPermissions(path(), QFile::ReadOwner | QFile::ExeOwner);
     }
     QString path() const { return m_dir.path() + QStringLiteral("/tool"); }
