@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/gui/Desktop.h"
+#include "platform/gui/LauncherEntry.h"
 
 #include <memory>
 
@@ -14,7 +15,10 @@ public:
     void standby() override;
     void playSound(const QString& wavPath) override;
     void openUrl(const QString& url) override;
+    void showTaskProgress(double progress, int jobsLeft) override;
+    void clearTaskProgress() override;
 
 private:
     std::unique_ptr<QSoundEffect> m_sound; // kept alive while it plays
+    LauncherEntry m_launcher;
 };
