@@ -4,7 +4,6 @@
 #include "platform/gui/DesktopNotifications.h"
 #include "platform/gui/LauncherEntry.h"
 #include "platform/gui/SystemTray.h"
-#include "support/PrivateSessionBus.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -12,6 +11,7 @@
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
+#include <QTest>
 
 namespace {
 
@@ -82,7 +82,11 @@ class TestDesktopBus : public QObject {
     }
 
 private slots:
-    void init() { QVERIFY(QDBusConnection::sessionBus().isConnected()); }
+    void initTestCase() {
+        if (qEnvironmentVariableIsEmpty("KESTOVA_PRIVATE_BUS"))
+            QSKIP("runs only on a private session bus (ctest starts it with dbus-run-session)");
+        QVERIFY(QDBusConnection::sessionBus().isConnected());
+    }
     void cleanup() {
         QDBusConnection peer = PeerConnection();
         peer.unregisterService(QLatin1String(DesktopNotifications::Service));
@@ -213,5 +217,5 @@ private slots:
     }
 };
 
-KESTOVA_PRIVATE_BUS_TEST_MAIN(TestDesktopBus)
+QTEST_MAIN(TestDesktopBus)
 #include "tst_desktopbus.moc"

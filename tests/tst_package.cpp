@@ -2,8 +2,11 @@
 // and the bridge (as the program's hdl_dump) in their private folder, the command on PATH, the
 // icon, the menu entry with the image types it opens, the AppStream file, depends on the run-time
 // libraries, is built hardened, and lintian finds no error or warning in it.
+#include "app/gui/AppIcon.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -66,6 +69,11 @@ private slots:
         QTest::newRow("the program's hdl_dump") << "usr/lib/kestova/hdl_dump" << true;
         QTest::newRow("menu entry") << "usr/share/applications/kestova.desktop" << false;
         QTest::newRow("icon") << "usr/share/icons/hicolor/scalable/apps/kestova.svg" << false;
+        // Every size the program draws is in the icon theme too, for desktops without SVG.
+        for (const int size : AppIconSizes())
+            QTest::addRow("icon %dx%d", size, size)
+                << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/kestova.png").arg(size)
+                << false;
         QTest::newRow("copyright") << "usr/share/doc/kestova/copyright" << false;
     }
     void filesInTheirPlaces() {
@@ -74,6 +82,16 @@ private slots:
         const QFileInfo info(root() + u'/' + file);
         QVERIFY2(info.isFile() && !info.isSymLink(), qPrintable(file));
         QCOMPARE(info.isExecutable(), executable);
+    }
+
+    void iconPicturesAreDrawnAtTheirSizes() {
+        for (const int size : AppIconSizes()) {
+            const QImage picture(
+                root() +
+                QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/kestova.png").arg(size));
+            QCOMPARE(picture.size(), QSize(size, size));
+            QVERIFY(picture.hasAlphaChannel());
+        }
     }
 
     void commandOnPathRunsTheProgram() {

@@ -1,6 +1,7 @@
 #include "app/gui/Program.h"
 
 #include "app/gui/AboutHandler.h"
+#include "app/gui/AppIcon.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/ListColumns.h"
 #include "app/gui/MainViews.h"
@@ -111,6 +112,8 @@ InterpreterTargets MainWindowTargets(frmMain& window) {
 void Program::Start() {
     // Not Qt's display name: on X11 that would be appended to every other window's title.
     SetApplicationTitle(QLatin1String(ApplicationTitle));
+    // Every window of the program, and its entry on the task bar, carries the program's icon.
+    QGuiApplication::setWindowIcon(AppIcon());
     m_frmMain->setWindowTitle(QLatin1String(ApplicationTitle));
     // Defaults are written before any window appears.
     if (!m_settings.fileExists())

@@ -92,7 +92,7 @@ std::optional<CopyGameHandler::Source> CopyGameHandler::chosenSource() const {
     if (s.refused(ArgumentKind::GameName, name))
         return std::nullopt;
     const std::optional<QString> device = s.deviceReference();
-    if (!device)
+    if (!device || s.queueFull())
         return std::nullopt;
     return Source{name, game->text(TypeColumn), *device};
 }
