@@ -56,11 +56,27 @@ private:
     QStringList m_capabilities;
 };
 
-// Catches the task bar entry's Update signals.
+// Catches the task bar entry's Update signals, from every sender, while it lives.
 class LauncherListener : public QObject {
     Q_OBJECT
 public:
     QList<QPair<QString, QVariantMap>> updates;
+
+    bool listen() {
+        QDBusConnection peer = PeerConnection();
+        if (!peer.connect(QString(), QString(), QLatin1String(LauncherEntry::Interface),
+                          QStringLiteral("Update"), this, SLOT(Update(QString, QVariantMap))))
+            return false;
+        // The bus takes the match rule without an answer; a call that is answered after it
+        // makes sure the rule is in place before anything is sent.
+        return peer.interface()->isServiceRegistered(QStringLiteral("org.freedesktop.DBus"));
+    }
+    ~LauncherListener() override {
+        PeerConnection().disconnect(QString(), QString(), QLatin1String(LauncherEntry::Interface),
+                                    QStringLiteral("Update"), this,
+                                    SLOT(Update(QString, QVariantMap)));
+    }
+
 public slots:
     void Update(const QString& uri, const QVariantMap& properties) {
         updates.append({uri, properties});
@@ -171,9 +187,7 @@ private slots:
         QFETCH(double, shownProgress);
         QFETCH(bool, countVisible);
         LauncherListener listener;
-        QVERIFY(PeerConnection().connect(
-            QString(), QString(), QLatin1String(LauncherEntry::Interface), QStringLiteral("Update"),
-            &listener, SLOT(Update(QString, QVariantMap))));
+        QVERIFY(listener.listen());
         LauncherEntry entry;
         entry.show(progress, jobsLeft);
         QTRY_COMPARE(listener.updates.size(), 1);
@@ -183,18 +197,13 @@ private slots:
         QCOMPARE(properties.value(QStringLiteral("progress-visible")).toBool(), true);
         QCOMPARE(properties.value(QStringLiteral("count")).toLongLong(), qint64(jobsLeft));
         QCOMPARE(properties.value(QStringLiteral("count-visible")).toBool(), countVisible);
-        PeerConnection().disconnect(QString(), QString(), QLatin1String(LauncherEntry::Interface),
-                                    QStringLiteral("Update"), &listener,
-                                    SLOT(Update(QString, QVariantMap)));
     }
 
     // A run sends a change only when the entry would look different, and the end takes the
     // bar and the count away.
     void launcherEntrySendsChangesAndClearsAtTheEnd() {
         LauncherListener listener;
-        QVERIFY(PeerConnection().connect(
-            QString(), QString(), QLatin1String(LauncherEntry::Interface), QStringLiteral("Update"),
-            &listener, SLOT(Update(QString, QVariantMap))));
+        QVERIFY(listener.listen());
         LauncherEntry entry;
         entry.show(0.101, 2);
         entry.show(0.104, 2); // the same hundredth: nothing new to draw
@@ -211,9 +220,6 @@ private slots:
         const QVariantMap cleared = listener.updates.at(3).second;
         QCOMPARE(cleared.value(QStringLiteral("progress-visible")).toBool(), false);
         QCOMPARE(cleared.value(QStringLiteral("count-visible")).toBool(), false);
-        PeerConnection().disconnect(QString(), QString(), QLatin1String(LauncherEntry::Interface),
-                                    QStringLiteral("Update"), &listener,
-                                    SLOT(Update(QString, QVariantMap)));
     }
 };
 
