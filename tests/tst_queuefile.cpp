@@ -34,13 +34,6 @@ JobRecord Job(const QString& result, const QString& name, const QString& command
     return job;
 }
 
-bool Same(const JobRecord& a, const JobRecord& b) {
-    return a.Result == b.Result && a.Task == b.Task && a.Source == b.Source &&
-           a.Destination == b.Destination && a.Name == b.Name && a.Startup == b.Startup &&
-           a.Type == b.Type && a.Flags == b.Flags && a.JobCommand == b.JobCommand &&
-           a.OutputFile == b.OutputFile && a.ReplaceOutputFile == b.ReplaceOutputFile;
-}
-
 const QByteArray GoodFile = QueueFileText(
     {Job(JobComplete, QStringLiteral("Alpha"), QStringLiteral("inject_dvd hdd1: Alpha a.iso")),
      Job(JobActive, QStringLiteral("Beta Quest"),
@@ -123,8 +116,8 @@ private slots:
         const QueueFileReading reading = ParseQueueFile(text);
         QVERIFY2(reading.ok, qPrintable(reading.problem));
         QCOMPARE(reading.jobs.size(), 2);
-        QVERIFY(Same(reading.jobs.at(0), job));
-        QVERIFY(Same(reading.jobs.at(1), job));
+        QVERIFY(reading.jobs.at(0) == job);
+        QVERIFY(reading.jobs.at(1) == job);
     }
 
     // Every character there is, and every half of a surrogate pair, in one value.
@@ -240,6 +233,37 @@ private slots:
         app.program->queueFile().Flush();
         QCOMPARE(ParseQueueFile(ReadFileBytes(app.queuePath())).jobs.size(), 1);
         QCOMPARE(ReadFileBytes(aside), text);
+    }
+
+    // Job numbers are 16 bits wide: a saved queue longer than that comes back up to the last
+    // number, and the rest is kept in a queue file of its own.
+    void jobsBeyondTheLastNumberAreKeptAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.cfg"));
+        QList<JobRecord> saved;
+        for (int n = 1; n <= JobQueue::MaxJobs + 2; ++n)
+            saved << Job(JobPending, QString::number(n), QStringLiteral("delete hdd1: %1").arg(n));
+        saved.last().Result = JobActive;
+        WriteFileBytes(path, QueueFileText(saved));
+        JobQueue queue;
+        FakeDialogs dialogs;
+        QueuePersistence persistence(queue, dialogs, path);
+        persistence.Restore();
+
+        QCOMPARE(queue.jobCount(), JobQueue::MaxJobs);
+        QCOMPARE(queue.job(JobQueue::MaxJobs).Name, QString::number(JobQueue::MaxJobs));
+        const QString rest = path + QStringLiteral(".rest");
+        QCOMPARE(dialogs.messageTexts().size(), 1);
+        QVERIFY(dialogs.messageTexts().first().contains(rest));
+        const QueueFileReading aside = ParseQueueFile(ReadFileBytes(rest));
+        QVERIFY(aside.ok);
+        QCOMPARE(aside.jobs.size(), 2);
+        QVERIFY(aside.jobs.at(0) == saved.at(JobQueue::MaxJobs));
+        QCOMPARE(aside.jobs.at(1).Result, JobAborted); // it was running, as any restored row
+        // queue.cfg now holds what the queue holds, so the next start does not split it again.
+        const QueueFileReading kept = ParseQueueFile(ReadFileBytes(path));
+        QVERIFY(kept.ok);
+        QVERIFY(kept.jobs == saved.mid(0, JobQueue::MaxJobs));
     }
 
     void aFileThatCannotBeReadIsSetAside() {

@@ -198,8 +198,8 @@ QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs) {
     return jobs;
 }
 
-QString SetAsideName(const QString& path) {
-    const QString base = path + QStringLiteral(".damaged");
+QString SetAsideName(const QString& path, const QString& kind) {
+    const QString base = path + u'.' + kind;
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QStringLiteral("-%1").arg(n);

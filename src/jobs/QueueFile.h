@@ -37,6 +37,12 @@ QueueFileReading ParseQueueFile(const QByteArray& text);
 // so it reads "Aborted"; every other row keeps its result.
 QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs);
 
-// The name a damaged queue file is kept under: "queue.cfg" gives "queue.cfg.damaged", or
-// "queue.cfg.damaged-2", "-3", ... when that name is taken.
-QString SetAsideName(const QString& path);
+// The largest queue file read back. A full queue (JobQueue::MaxJobs jobs) with long paths stays
+// well below it; a file that would grow beyond it is not written, so every file the program
+// writes reads back.
+inline constexpr qint64 MaxQueueFileBytes = 256 * 1024 * 1024;
+
+// The name a queue file (or part of one) is kept under when it cannot be put back: "queue.cfg"
+// gives "queue.cfg.damaged", or "queue.cfg.damaged-2", "-3", ... when that name is taken; other
+// kinds than "damaged" likewise.
+QString SetAsideName(const QString& path, const QString& kind = QStringLiteral("damaged"));
