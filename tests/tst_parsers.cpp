@@ -54,6 +54,13 @@ private slots:
         QTest::newRow("case matters")
             << "\thdd1: 750 MB, formatted PlayStation 2 HDD" << QStringList{} << QStringList{};
         QTest::newRow("empty") << "" << QStringList{} << QStringList{};
+        QTest::newRow("disk the computer uses")
+            << "\thdd1: 750 MB, formatted Playstation 2 HDD, in use by this computer"
+            << QStringList{"hdd1:  [.7 GB] - in use by this computer"} << QStringList{};
+        QTest::newRow("a bridge line quoting a disk line is no disk")
+            << "hdl_dump: cannot open /x\thdd7: 99999 MB, formatted Playstation 2 HDD (hdd0:)\n"
+               "  hdl_dump: /y\tcd0: 24 MB"
+            << QStringList{} << QStringList{};
     }
     void queryLines() {
         QFETCH(QString, line);
@@ -144,6 +151,20 @@ private slots:
                    space
             << QStringList{"My Game", "SLUS_200.62", "0.28GB", "DVD", "1+3"}
             << QStringList{"New  Name", "SLES_123.45", "0.00GB", "CD", "+1+2+3"};
+        QTest::newRow("Linux tool 0.9.2: no flags listed as 0")
+            << QStringLiteral("type     size flags           dma startup      name\n"
+                              "CD     4096KB               0 *u4 SLUS_200.01  A@B\n"
+                              "CD     4096KB             1+3 *u4 SLUS_200.01  Plain\n") +
+                   space
+            << QStringList{"A@B", "SLUS_200.01", "0.00GB", "CD", ""}
+            << QStringList{"Plain", "SLUS_200.01", "0.00GB", "CD", "1+3"};
+        QTest::newRow("stand-in layout: flags 0 is none")
+            << QStringLiteral("type     size flags          startup       name\r\n"
+                              "DVD    5120KB 0              SLUS_123.45   My Game\r\n"
+                              "DVD    5120KB 1              SLUS_123.45   One\r\n") +
+                   space
+            << QStringList{"My Game", "SLUS_123.45", "0.00GB", "DVD", ""}
+            << QStringList{"One", "SLUS_123.45", "0.00GB", "DVD", "1"};
         QTest::newRow("Linux tool's layout, long startup and a name with a colon")
             << QStringLiteral("type     size flags           dma startup      name\n"
                               "DVD 4480000KB                 *u4 SLUS_2006.21 A: B\n"

@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(Row(bench->window.lstHD->topLevelItem(int(index))),
                  (QStringList{name, startup, QString::number(kb / 1048576, 'f', 2) + "GB",
                               QStringLiteral("DVD"),
-                              flags.isEmpty() ? QStringLiteral("0") : flags.mid(1)}));
+                              flags.mid(1)})); // no flags: an empty cell, not the tool's 0
 
         const QString backup = path(stem + QStringLiteral(" backup.iso"));
         // Copy to PC: the game chosen in the list, the file named, the job run by the queue.
@@ -470,6 +470,8 @@ private slots:
         QVERIFY(list.open(QIODevice::Append));
         list.write(QFile::encodeName(raw.fileName()) + '\n');
         list.close();
+        // The device list names the new disk.
+        QVERIFY(bench->tool.HDL_Command(QStringLiteral("query")).contains(u"\thdd1: 64 MB\n"));
         bench->dialogs.clear();
         bench->state.blnReadingTOC = true;
         const QString output = bench->tool.HDL_Command(QStringLiteral("hdl_toc hdd1:"));

@@ -42,14 +42,10 @@ QStringList SplitCommandLine(const QString& line) {
 
 } // namespace QueueCommand
 
-namespace {
-
 QString FileNameOf(const QString& path) {
     const qsizetype cut = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return cut < 0 ? path : path.mid(cut + 1);
 }
-
-} // namespace
 
 QString JobDescription(const QString& commandLine) {
     const QStringList t = QueueCommand::SplitCommandLine(commandLine);
@@ -115,6 +111,13 @@ bool PlaysTaskSound(const QString& taskSound, const QString& tasksSound, int job
 QString CurrentJobText(int jobNumber, int jobCount) {
     return QStringLiteral("Currently on Job ") + QString::number(jobNumber) +
            QStringLiteral(" of ") + QString::number(jobCount);
+}
+
+QString QueueFullMessage(int jobCount) {
+    return QStringLiteral("There is no room for more jobs: the job queue holds %1, and one run "
+                          "can number no more than %2. Remove jobs before adding others.")
+        .arg(jobCount)
+        .arg(JobQueue::MaxJobs);
 }
 
 QString PartialFileRemovedResult(const QString& result) {

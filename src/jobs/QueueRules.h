@@ -21,6 +21,9 @@ QStringList SplitCommandLine(const QString& line);
 
 } // namespace QueueCommand
 
+// The part of a path after its last "/" or "\" (the whole text when it holds neither).
+QString FileNameOf(const QString& path);
+
 // The title of a job in the status window. A recognised verb needs three tokens (verb, device
 // or drive, name or file); a command edited to fewer is shown unchanged, as an unknown verb is.
 QString JobDescription(const QString& commandLine);
@@ -50,6 +53,9 @@ bool PlaysTaskSound(const QString& taskSound, const QString& tasksSound, int job
                     int jobCount);
 // Whether a sound choice names a file to play ("[none selected]" and empty text do not).
 bool SoundChosen(const QString& sound);
+
+// The warning when no more jobs fit in the queue (JobQueue::MaxJobs), with the number it holds.
+QString QueueFullMessage(int jobCount);
 
 // "Currently on Job n of m".
 QString CurrentJobText(int jobNumber, int jobCount);

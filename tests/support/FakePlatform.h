@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QHash>
+#include <QIcon>
 #include <QMenu>
 #include <QStringList>
 
@@ -17,15 +18,22 @@ public:
     void standby() override { calls << QStringLiteral("standby"); }
     void playSound(const QString& wavPath) override { calls << QStringLiteral("sound ") + wavPath; }
     void openUrl(const QString& url) override { calls << QStringLiteral("url ") + url; }
+    // The task bar entry's progress, one entry per change: "42% 3 left", or "cleared".
+    void showTaskProgress(double progress, int jobsLeft) override {
+        taskProgress << QStringLiteral("%1% %2 left").arg(qRound(progress * 100)).arg(jobsLeft);
+    }
+    void clearTaskProgress() override { taskProgress << QStringLiteral("cleared"); }
     QStringList calls;
+    QStringList taskProgress;
 };
 
 class FakeTray final : public Tray {
     Q_OBJECT
 public:
     using Tray::Tray;
-    void add(const QIcon&, const QString& tip) override {
+    void add(const QIcon& shown, const QString& tip) override {
         present = true;
+        icon = shown;
         setTip(tip);
         ++addCount;
     }
@@ -63,6 +71,7 @@ public:
     bool hasNotificationArea = true;
 
     bool present = false;
+    QIcon icon;
     int addCount = 0;
     int removeCount = 0;
     QString tip;

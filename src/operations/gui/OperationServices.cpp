@@ -6,6 +6,7 @@
 #include "devices/gui/TocSafetyNet.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
+#include "jobs/gui/JobQueueHandler.h"
 #include "operations/GameJobs.h"
 #include "platform/gui/Dialogs.h"
 
@@ -30,6 +31,10 @@ std::optional<QString> OperationServices::deviceReference() const {
     if (window.optLAN->isChecked() && refused(ArgumentKind::ConsoleAddress, reference))
         return std::nullopt;
     return reference;
+}
+
+bool OperationServices::queueFull(int jobs) const {
+    return !QueueHasRoom(queue, dialogs, jobs);
 }
 
 int OperationServices::addJob(const QString& task, const QString& source,

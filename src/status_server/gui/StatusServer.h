@@ -11,23 +11,25 @@ class Dialogs;
 class JobQueue;
 class QLabel;
 class QWidget;
+class RunProgress;
 class Settings;
+class StatusAnswers;
 class StatusPageServer;
 class frmStatus;
 struct AppState;
 
-// The remote status server of the program: the page built from the status window and the job
-// queue, on port 80 or the StatusPort setting, with the main window's caption telling while it
-// runs. A run (the queue runner, Install Now) and the settings window's Test button each hold
-// it; it runs while either holds it, and the exit stops it whoever holds it. When the port
-// cannot be opened the caption stays as it is and the user is told once: in the status window
-// for a run, in a message box for the Test button.
+// The remote status server of the program: the page built from the run's progress (the texts
+// the status window shows) and the job queue, on port 80 or the StatusPort setting, with the main
+// window's caption telling while it runs. A run (the queue runner, Install Now) and the settings
+// window's Test button each hold it; it runs while either holds it, and the exit stops it whoever
+// holds it. When the port cannot be opened the caption stays as it is and the user is told once: in
+// the status window for a run, in a message box for the Test button.
 class StatusServer final : public QObject, public StatusServerControl {
     Q_OBJECT
 public:
-    StatusServer(AppState& state, const Settings& settings, Dialogs& dialogs, JobQueue& jobs,
-                 QWidget* mainWindow, frmStatus* statusWindow, QString title,
-                 QObject* parent = nullptr);
+    StatusServer(AppState& state, const RunProgress& progress, const Settings& settings,
+                 Dialogs& dialogs, JobQueue& jobs, QWidget* mainWindow, frmStatus* statusWindow,
+                 QString title, QObject* parent = nullptr);
     ~StatusServer() override;
 
     // StatusServerControl: a run starts and ends.
@@ -42,6 +44,7 @@ public:
     // Where the server listens; tests and the demo use loopback addresses only.
     void setListenAddress(const QHostAddress& address) { m_address = address; }
 
+    // What the page shows now (the JSON answer's rows left out).
     StatusPageValues CurrentValues() const;
     StatusPageServer& pageServer() { return *m_server; }
     quint16 port() const;
@@ -55,11 +58,11 @@ private:
     AppState& m_state;
     const Settings& m_settings;
     Dialogs& m_dialogs;
-    JobQueue& m_jobs;
     QPointer<QWidget> m_mainWindow;
     QPointer<frmStatus> m_statusWindow;
     QString m_title;
     QHostAddress m_address = QHostAddress::Any;
+    StatusAnswers* m_answers;
     StatusPageServer* m_server;
     bool m_runHolds = false;
     bool m_testHolds = false;
