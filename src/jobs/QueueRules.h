@@ -32,7 +32,8 @@ bool IsProgressJob(const QString& jobCommand);
 bool IsDeleteJob(const QString& jobCommand);
 
 // The name the adding parts store for the current device: the address as typed for a
-// networked console, otherwise the first five characters of the chosen disk entry.
+// networked console, otherwise the device name of the chosen disk entry, up to its colon (the
+// first five characters for hdd0: to hdd9:, and the whole name for the bridge's hdd10: on).
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry);
 
 // Whether some row, in any state, works on the device: its Destination is the device name, or
