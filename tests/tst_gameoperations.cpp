@@ -351,6 +351,39 @@ private slots:
         QCOMPARE(b.queue().jobCount(), 0);
     }
 
+    // A copy names its source as name@device, which the tool reads up to the first "@": both
+    // copy commands refuse such a game before asking anything, while Copy to PC, which gives
+    // the name as an argument of its own, still queues it.
+    void copyRefusesANameHoldingAnAt() {
+        Bench b;
+        const QString game = QStringLiteral("Mail@Home");
+        QVERIFY(b.sim.addGame(QStringLiteral("hdd1:"), game, false, 100000,
+                              QStringLiteral("SLUS_000.03")));
+        b.window.cmdAttach->click();
+        b.dialogs.clear();
+        const QString refused = ArgumentProblem(ArgumentKind::GameOnDevice, game);
+        QVERIFY(refused.contains(QStringLiteral("name@device")));
+        QVERIFY(ArgumentProblem(ArgumentKind::GameOnDevice, Pixel).isEmpty());
+
+        Choose(*b.window.lstHD, {game});
+        b.window.cmdBackupPS2->click();
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{refused});
+        QCOMPARE(b.dialogs.shown().size(), 1); // no address asked for
+        b.dialogs.clear();
+        QVERIFY(b.window.mnuHDD[1]->isEnabled());
+        b.window.mnuHDD[1]->trigger();
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{refused});
+        QCOMPARE(b.queue().jobCount(), 0);
+
+        b.dialogs.clear();
+        const QString file = b.sim.filePath(QStringLiteral("mail.iso"));
+        b.dialogs.answerText(file);
+        b.window.cmdBackupPC->click();
+        QCOMPARE(b.queue().jobCount(), 1);
+        QCOMPARE(b.queue().job(1).JobCommand,
+                 QStringLiteral("extract hdd1: Mail@Home ") + QuoteArg(file));
+    }
+
     // ---- Delete
 
     void deleteNowThreeGames() {

@@ -9,8 +9,10 @@
 #include "app/gui/SettingsOpener.h"
 #include "app/gui/SoundMenu.h"
 #include "app/gui/TrayIconHandler.h"
+#include "app/gui/TrayProgressTip.h"
 #include "app/gui/TrayWindows.h"
 #include "app/gui/Twips.h"
+#include "app/gui/WindowPlace.h"
 #include "app/gui/frmAbout.h"
 #include "app/gui/frmMain.h"
 #include "config/gui/SettingsTargets.h"
@@ -57,7 +59,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <array>
 #include <cstdint>
@@ -144,9 +145,8 @@ void Program::loadMainWindow() {
 
     // Every output chunk is read by the interpreter; the job queue's rows take the results.
     InterpreterTargets targets = MainWindowTargets(main);
-    targets.setStatusWindow(m_frmStatus.get());
-    m_interpreter =
-        std::make_unique<OutputInterpreter>(m_state, m_dialogs, m_tray, &m_jobQueue, targets);
+    targets.progress = &m_runProgress;
+    m_interpreter = std::make_unique<OutputInterpreter>(m_state, m_dialogs, &m_jobQueue, targets);
     const ToolDispatch::ParseOutputHook parse = [this](const QString& text) {
         m_interpreter->ParseOutput(text);
     };
@@ -157,9 +157,10 @@ void Program::loadMainWindow() {
     m_trayWindows = std::make_unique<TrayWindows>(main, m_state);
     m_trayWindows->setTray(m_tray);
     m_trayWindows->setStatusWindow(m_frmStatus.get(),
-                                   [this] { return m_frmStatus->picCurrent->tag(); });
+                                   [this] { return m_runProgress.currentPercent(); });
     m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
                                                    [this] { m_trayWindows->RestoreFromTray(); });
+    m_progressTip = std::make_unique<TrayProgressTip>(m_runProgress, m_tray);
     m_sounds =
         std::make_unique<SoundMenu>(main.mnuTaskSound, main.mnuTasksSound, m_dialogs, m_settings);
     m_jobQueueHandler = std::make_unique<JobQueueHandler>(
@@ -184,8 +185,8 @@ void Program::loadMainWindow() {
         main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,
         *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); }});
     m_statusServer =
-        std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
-                                       m_frmStatus.get(), QLatin1String(ApplicationTitle));
+        std::make_unique<StatusServer>(m_state, m_runProgress, m_settings, m_dialogs, m_jobQueue,
+                                       &main, m_frmStatus.get(), QLatin1String(ApplicationTitle));
 }
 
 void Program::loadSettingsWindow() {
@@ -217,28 +218,16 @@ void Program::loadSettingsWindow() {
 
 void Program::loadJobRunners() {
     frmMain& main = *m_frmMain;
-    m_statusHandler =
-        std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, *m_trayIcon, *m_interrupt);
+    m_statusHandler = std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, m_runProgress,
+                                                            *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
     m_statusHandler->setPutAway([this](QWidget* window) { m_trayWindows->PutAway(window); });
-    const JobRunServices services{main,
-                                  m_state,
-                                  m_jobQueue,
-                                  *m_jobQueueHandler,
-                                  *m_StdIO,
-                                  *m_dispatch,
-                                  *m_statusHandler,
-                                  *m_guiLock,
-                                  *m_trayWindows,
-                                  *m_trayIcon,
-                                  *m_sounds,
-                                  *m_target,
-                                  m_pinger,
-                                  m_desktop,
-                                  m_dialogs,
-                                  m_settings,
-                                  *m_settingsHost,
-                                  m_statusServer.get()};
+    const JobRunServices services{
+        main,       m_state,         m_jobQueue,          *m_jobQueueHandler,
+        *m_StdIO,   *m_dispatch,     *m_statusHandler,    m_runProgress,
+        *m_guiLock, *m_trayWindows,  *m_trayIcon,         *m_sounds,
+        *m_target,  m_pinger,        m_desktop,           m_dialogs,
+        m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
@@ -266,15 +255,7 @@ void Program::setCompactLayout() {
 }
 
 void Program::centreOnScreen() {
-    QScreen* screen = m_frmMain->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = m_frmMain->frameGeometry().size();
-    m_frmMain->move(area.x() + area.width() / 2 - size.width() / 2,
-                    area.y() + area.height() / 2 - size.height() / 2);
+    CentreWindowOnScreen(*m_frmMain);
 }
 
 void Program::applyViewOutput() {
@@ -335,8 +316,10 @@ void Program::ExitProgram() {
         m_exitRequested = true;
         m_dispatch->RefuseCommands();
         if ((m_queueRunner && m_queueRunner->isRunning()) ||
-            (m_installNow && m_installNow->isRunning()))
+            (m_installNow && m_installNow->isRunning())) {
             m_state.blnAbortRequested = true;
+            m_runProgress.setStopping(true);
+        }
         m_interrupt->InterruptTool();
         return;
     }

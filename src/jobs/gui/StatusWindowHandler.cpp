@@ -2,9 +2,11 @@
 
 #include "app/AppState.h"
 #include "app/gui/TrayIconHandler.h"
+#include "app/gui/WindowPlace.h"
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
 #include "jobs/ElapsedText.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Ticks.h"
 #include "tool/gui/ToolInterrupt.h"
@@ -22,11 +24,11 @@ bool SwitchOn(const Settings& settings, const char* key) {
 
 } // namespace
 
-StatusWindowHandler::StatusWindowHandler(frmStatus& window, AppState& state,
+StatusWindowHandler::StatusWindowHandler(frmStatus& window, AppState& state, RunProgress& progress,
                                          TrayIconHandler& trayIcon, ToolInterrupt& interrupt,
                                          QObject* parent)
-    : QObject(parent), m_window(window), m_state(state), m_trayIcon(trayIcon),
-      m_interrupt(interrupt) {
+    : QObject(parent), m_window(window), m_state(state), m_progress(progress),
+      m_view(window, progress), m_trayIcon(trayIcon), m_interrupt(interrupt) {
     connect(m_window.cmdStop, &QPushButton::clicked, this, &StatusWindowHandler::cmdStop_Click);
     connect(m_window.cmdMinimize, &QPushButton::clicked, this,
             &StatusWindowHandler::cmdMinimize_Click);
@@ -51,10 +53,11 @@ void StatusWindowHandler::UpdateElapsedLabels() {
     if (!jobRunning())
         return;
     const std::uint32_t now = TickCount();
-    const QString current = ElapsedText(now - m_state.JobStartTick, now);
-    m_window.lblCurrentElapsed->setText(current);
-    m_window.lblOverallElapsed->setText(
-        m_state.blnRunningInstallNow ? current : ElapsedText(now - m_state.QueueStartTick, now));
+    const QString current = ElapsedText(now - m_state.JobStartTick - m_progress.jobPausedMs(), now);
+    m_progress.setElapsed(
+        current, m_state.blnRunningInstallNow
+                     ? current
+                     : ElapsedText(now - m_state.QueueStartTick - m_progress.runPausedMs(), now));
 }
 
 void StatusWindowHandler::PrepareEndActions(bool lanMode, const Settings& settings) {
@@ -65,16 +68,16 @@ void StatusWindowHandler::PrepareEndActions(bool lanMode, const Settings& settin
 }
 
 void StatusWindowHandler::CentreOver(const QWidget& mainWindow) {
-    const QRect main = mainWindow.frameGeometry();
-    const QSize own = m_window.frameGeometry().size();
-    m_window.move(main.left() + main.width() / 2 - own.width() / 2,
-                  main.top() + main.height() / 2 - own.height() / 2);
+    // By the size the window really has, also before it was ever shown.
+    CentreWindowOver(m_window, mainWindow);
 }
 
 void StatusWindowHandler::cmdStop_Click() {
-    m_trayIcon.SetTrayTip(TrayIconHandler::ApplicationTitle());
     m_state.blnAbortRequested = true;
+    if (m_progress.active())
+        m_progress.setStopping(true);
     m_interrupt.InterruptTool();
+    m_trayIcon.SetTrayTip(TrayIconHandler::ApplicationTitle());
 }
 
 void StatusWindowHandler::cmdMinimize_Click() {
@@ -85,12 +88,16 @@ void StatusWindowHandler::cmdMinimize_Click() {
 }
 
 bool StatusWindowHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_window && event->type() == QEvent::Close &&
-        (jobRunning() || m_runInProgress)) {
-        // The window must stay reachable while a job runs: it goes to the task bar instead.
-        event->ignore();
-        m_window.showMinimized();
-        return true;
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        if (jobRunning() || m_runInProgress) {
+            // The window must stay reachable while a job runs: it goes to the task bar instead.
+            event->ignore();
+            m_window.showMinimized();
+            return true;
+        }
+        // Closed, the window is unloaded: nothing of the last run stays to bring it back when
+        // the main window is restored.
+        m_window.Unload();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -89,7 +89,8 @@ std::optional<CopyGameHandler::Source> CopyGameHandler::chosenSource() const {
     if (!game)
         return std::nullopt;
     const QString name = game->text(0);
-    if (s.refused(ArgumentKind::GameName, name))
+    // The copy names the game as name@device.
+    if (s.refused(ArgumentKind::GameOnDevice, name))
         return std::nullopt;
     const std::optional<QString> device = s.deviceReference();
     if (!device || s.queueFull())

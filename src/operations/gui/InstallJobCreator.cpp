@@ -47,6 +47,7 @@ InstallRequest InstallJobCreator::CurrentRequest() const {
     request.lanMode = !m_window.optLocal->isChecked();
     request.diskEntry = m_window.cmbHD->currentText();
     request.consoleAddress = m_window.txtIP->text();
+    request.verify = m_settings.read(QStringLiteral("VerifyInstalls")) == u"1";
     return request;
 }
 
