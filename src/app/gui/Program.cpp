@@ -8,6 +8,7 @@
 #include "app/gui/PercentBar.h"
 #include "app/gui/SettingsOpener.h"
 #include "app/gui/SoundMenu.h"
+#include "app/gui/TaskbarProgress.h"
 #include "app/gui/TrayIconHandler.h"
 #include "app/gui/TrayProgressTip.h"
 #include "app/gui/TrayWindows.h"
@@ -161,6 +162,7 @@ void Program::loadMainWindow() {
     m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
                                                    [this] { m_trayWindows->RestoreFromTray(); });
     m_progressTip = std::make_unique<TrayProgressTip>(m_runProgress, m_tray);
+    m_taskbarProgress = std::make_unique<TaskbarProgress>(m_runProgress, m_desktop);
     m_sounds =
         std::make_unique<SoundMenu>(main.mnuTaskSound, main.mnuTasksSound, m_dialogs, m_settings);
     m_jobQueueHandler = std::make_unique<JobQueueHandler>(

@@ -25,6 +25,7 @@ class InstallNow;
 class MainViews;
 class OutputInterpreter;
 class Pinger;
+class TaskbarProgress;
 class TrayProgressTip;
 class QueuePersistence;
 class QueueRunner;
@@ -146,6 +147,7 @@ private:
     std::unique_ptr<TrayWindows> m_trayWindows;
     std::unique_ptr<TrayIconHandler> m_trayIcon;
     std::unique_ptr<TrayProgressTip> m_progressTip;
+    std::unique_ptr<TaskbarProgress> m_taskbarProgress;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
     std::unique_ptr<QueuePersistence> m_queueFile;
