@@ -60,6 +60,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QTimer>
 #include <QTreeWidget>
 #include <array>
 #include <cstdint>
@@ -306,6 +307,28 @@ void Program::setColumnWidths() {
     new ListColumns(lstHD, QList<int>(gameListTwips.begin(), gameListTwips.end()));
     new ListColumns(m_frmMain->lstJob, QList<int>(JobQueue::ColumnWidthsTwips.begin(),
                                                   JobQueue::ColumnWidthsTwips.end()));
+}
+
+void Program::BringForward() {
+    if (m_trayWindows->isHidden())
+        m_trayWindows->RestoreFromTray();
+    else if (m_frmMain->isMinimized())
+        m_frmMain->showNormal();
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
+}
+
+void Program::OpenFiles(const QStringList& paths) {
+    if (m_exiting)
+        return;
+    BringForward();
+    // A file handed over while a message or a file dialog is open is opened once it has
+    // closed, as if the user had chosen it then.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(ModalRetryMs, this, [this, paths] { OpenFiles(paths); });
+        return;
+    }
+    m_source->OpenImages(paths);
 }
 
 bool Program::busyForExit() const {
