@@ -297,8 +297,15 @@ void Program::setColumnWidths() {
     // The job list's widths are set by the job queue handler. From here on both lists keep
     // their texts readable in full at whatever font the user sets.
     new ListColumns(lstHD, QList<int>(gameListTwips.begin(), gameListTwips.end()));
-    new ListColumns(m_frmMain->lstJob, QList<int>(JobQueue::ColumnWidthsTwips.begin(),
-                                                  JobQueue::ColumnWidthsTwips.end()));
+    // The job list's source and destination are paths or device names: those give way to the
+    // columns that must be read whole (names, startup files, sizes, flags).
+    QList<bool> elidable(JobQueue::ColumnWidthsTwips.size(), false);
+    elidable[JobQueue::SourceColumn] = true;
+    elidable[JobQueue::DestinationColumn] = true;
+    new ListColumns(
+        m_frmMain->lstJob,
+        QList<int>(JobQueue::ColumnWidthsTwips.begin(), JobQueue::ColumnWidthsTwips.end()),
+        elidable);
 }
 
 void Program::BringForward() {
