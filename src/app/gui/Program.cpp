@@ -25,6 +25,7 @@
 #include "jobs/QueueFile.h"
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/PauseControl.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -221,6 +222,8 @@ void Program::loadJobRunners() {
     m_statusHandler = std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, m_runProgress,
                                                             *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
+    m_pauseControl =
+        std::make_unique<PauseControl>(*m_frmStatus->cmdPause, *m_StdIO, m_runProgress);
     m_statusHandler->setPutAway([this](QWidget* window) { m_trayWindows->PutAway(window); });
     const JobRunServices services{
         main,       m_state,         m_jobQueue,          *m_jobQueueHandler,
