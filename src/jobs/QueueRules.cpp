@@ -1,5 +1,6 @@
 #include "jobs/QueueRules.h"
 
+#include "devices/DeviceNames.h"
 #include "devices/IcmpEcho.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
@@ -113,7 +114,7 @@ bool TalksToConsole(const QStringList& arguments) {
 }
 
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry) {
-    return lanMode ? address : diskEntry.left(5);
+    return DeviceReference(lanMode, address, diskEntry);
 }
 
 namespace {
