@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -84,6 +85,13 @@ struct RecordingStatusServer final : StatusServerControl {
     AppState& state;
     QStringList calls;
 };
+
+// The files written beside a job's output file (FileBeside.h) that are still there.
+QStringList FilesBeside(const QString& file) {
+    const QFileInfo info(file);
+    return QDir(info.path())
+        .entryList({"." + info.fileName() + ".*.part"}, QDir::Files | QDir::Hidden | QDir::System);
+}
 
 bool ListHas(const QStringList& lines, const QString& text) {
     for (const QString& line : lines)
@@ -164,6 +172,44 @@ private slots:
         QVERIFY(ListHas(games, "Quick One"));
         QVERIFY(!ListHas(games, "Long Two"));
         QVERIFY(!b.program->guiLock().isLocked());
+        // A stopped run leaves nothing on the task bar entry either.
+        QCOMPARE(b.desktop.taskProgress.last(), QStringLiteral("cleared"));
+    }
+
+    // The task bar entry follows the run: the jobs left count down to the last one while the
+    // run's percentage grows, and the entry is cleared once, at the end.
+    void taskBarEntryFollowsTheRun() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd2:"));
+        b.addInstall("hdd2:", "First Game", b.image("first", 4));
+        b.addInstall("hdd2:", "Second Game", b.image("second", 4));
+        b.addInstall("hdd2:", "Third Game", b.image("third", 4));
+
+        b.run();
+
+        QCOMPARE(b.results(), (QStringList{"Complete", "Complete", "Complete"}));
+        QStringList shown = b.desktop.taskProgress;
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.takeLast(), QStringLiteral("cleared"));
+        const QRegularExpression entry(QStringLiteral("^(\\d+)% (\\d+) left$"));
+        QList<int> jobsLeft;
+        int lastPercent = 0;
+        for (const QString& text : shown) {
+            const QRegularExpressionMatch match = entry.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            const int percent = match.captured(1).toInt();
+            QVERIFY2(percent >= lastPercent && percent <= 100, qPrintable(shown.join(u'|')));
+            lastPercent = percent;
+            const int left = match.captured(2).toInt();
+            if (jobsLeft.isEmpty() || jobsLeft.last() != left)
+                jobsLeft << left;
+        }
+        // The run may start to show before its first job is numbered.
+        if (jobsLeft.first() == 0)
+            jobsLeft.removeFirst();
+        QCOMPARE(jobsLeft, (QList<int>{3, 2, 1}));
+        QVERIFY(lastPercent > 0);
     }
 
     // Not stopped: the console is powered off, then the computer shut down (or put on standby).
@@ -367,7 +413,8 @@ private slots:
         WriteFileBytes(file, "old backup");
         const int row = b.addCommand("Backup to PC", Console, file,
                                      "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(file));
-        b.queue().setJobOutputFile(row, file, replace);
+        if (replace)
+            b.queue().setJobReplaceableFile(row, file);
         b.run();
         if (replace) {
             QCOMPARE(b.results(), QStringList{"Complete"});
@@ -376,6 +423,8 @@ private slots:
             QCOMPARE(b.results(), QStringList{"Error (File already exists)"});
             QCOMPARE(ReadFileBytes(file), QByteArray("old backup"));
         }
+        QCOMPARE(FilesBeside(file), QStringList());
+        QVERIFY(b.queue().job(row).PartialFile.isEmpty());
     }
 
     // When the file to replace cannot be removed the job is not run and the user is told.
@@ -386,7 +435,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder + "/inside"));
         const int row = b.addCommand("Backup to PC", Console, folder,
                                      "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(folder));
-        b.queue().setJobOutputFile(row, folder, true);
+        b.queue().setJobReplaceableFile(row, folder);
         b.run();
         QCOMPARE(b.results(), QStringList{OutputFileNotReplacedResult()});
         QVERIFY(b.commandsWith("extract").isEmpty());
@@ -395,34 +444,48 @@ private slots:
         QVERIFY(QFileInfo(folder + "/inside").isDir());
     }
 
-    // A file the job itself began is removed when the job fails or is stopped.
+    // A file the job itself began is removed when the job fails or is stopped (the real tool
+    // leaves a stopped image behind at its full size); a file the user agreed to replace stays
+    // as it was.
     void partialOutputFileIsRemoved_data() {
         QTest::addColumn<QStringList>("script");
         QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("replacing");
         QTest::addColumn<QString>("result");
+        const QStringList stopped{"sigint:Interrupted.\\r\\n", "print: 10%\\r", "sleep:20000"};
         QTest::newRow("error") << QStringList{"print: 10%\\r", "print:Disk full.\\r\\n"} << false
-                               << "Error (Disk full.; partial file removed)";
-        QTest::newRow("stopped") << QStringList{"sigint:Interrupted.\\r\\n", "print: 10%\\r",
-                                                "sleep:20000"}
-                                 << true << "Aborted (partial file removed)";
+                               << false << "Error (Disk full.; partial file removed)";
+        QTest::newRow("stopped") << stopped << true << false << "Aborted (partial file removed)";
+        QTest::newRow("stopped while replacing a file")
+            << stopped << true << true << "Aborted (partial file removed)";
     }
     void partialOutputFileIsRemoved() {
         QFETCH(QStringList, script);
         QFETCH(bool, stop);
+        QFETCH(bool, replacing);
         FakeToolProgram fx({"IP=127.0.0.1"});
         Program& program = fx.start();
         const QString file = fx.home.filePath("out.iso");
-        fx.folder.setScript(QStringList{"file:" + file} + script);
+        if (replacing)
+            WriteFileBytes(file, "the image it was to replace");
+        // The tool begins the file it was told to write.
+        fx.folder.setScript(QStringList{"file:$4"} + script);
         JobQueue& queue = program.jobQueue();
         const int row = queue.AddJob("Backup to PC", "hdd1:", file, "G", "", "", "");
         queue.setJobCommand(row, "extract hdd1: G " + file);
-        queue.setJobOutputFile(row, file, false);
+        if (replacing)
+            queue.setJobReplaceableFile(row, file);
         if (stop)
             QObject::connect(&program.StdIO(), &cStdIO::GotData, program.statusWindow().cmdStop,
                              &QPushButton::click, Qt::SingleShotConnection);
         program.mainWindow().cmdStart->click();
         QTEST(queue.jobResult(row), "result");
-        QVERIFY(!QFile::exists(file));
+        if (replacing)
+            QCOMPARE(ReadFileBytes(file), QByteArray("the image it was to replace"));
+        else
+            QVERIFY(!QFile::exists(file));
+        QCOMPARE(FilesBeside(file), QStringList());
+        QVERIFY(queue.job(row).PartialFile.isEmpty());
         QCOMPARE(fx.folder.runCount(), 1);
     }
 
@@ -436,7 +499,6 @@ private slots:
         JobQueue& queue = program.jobQueue();
         const int row = queue.AddJob("Backup to PC", "hdd1:", file, "G", "", "", "");
         queue.setJobCommand(row, "extract hdd1: G " + file);
-        queue.setJobOutputFile(row, file, false);
         program.mainWindow().cmdStart->click();
         QCOMPARE(queue.jobResult(row), QStringLiteral("Error (File already exists)"));
         QCOMPARE(ReadFileBytes(file), QByteArray("the user's own"));
