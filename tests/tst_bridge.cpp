@@ -98,6 +98,11 @@ public:
     // unprivileged: as a user without special rights (root runs it as "nobody").
     Run run(const QStringList& arguments, const QMap<QString, QString>& env = {},
             bool unprivileged = false) const {
+        return runAs(Bridge(), arguments, env, unprivileged);
+    }
+    // The same with another copy of the bridge.
+    Run runAs(const QString& program, const QStringList& arguments,
+              const QMap<QString, QString>& env = {}, bool unprivileged = false) const {
         QProcess process;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("KESTOVA_SYSTEM_ROOT"), root());
@@ -108,11 +113,11 @@ public:
         process.setProcessEnvironment(e);
         process.setProcessChannelMode(QProcess::MergedChannels);
         if (unprivileged && ::geteuid() == 0)
-            process.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534",
-                                                                 "--clear-groups", Bridge()} +
-                                                         arguments);
+            process.start(QStringLiteral("setpriv"),
+                          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} +
+                              arguments);
         else
-            process.start(Bridge(), arguments);
+            process.start(program, arguments);
         Run r;
         if (!process.waitForFinished(30000))
             return r;
@@ -338,22 +343,16 @@ private slots:
             QVERIFY(QFile::link(bridge, first + QStringLiteral("/hdl_dump")));
             tool(second + QStringLiteral("/hdl_dump"), "second");
         }
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove(QStringLiteral("KESTOVA_REAL_HDL_DUMP"));
-        e.insert(QStringLiteral("PATH"), first + u':' + second);
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
+        const Run r = sys.runAs(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")},
+                                {{"PATH", first + u':' + second}});
+        const QString& out = r.output;
         if (found.isEmpty()) {
-            QVERIFY(p.exitCode() != 0);
+            QVERIFY(r.exitCode != 0);
             QVERIFY2(out.startsWith(QStringLiteral("hdl_dump: the real hdl_dump was not found.")),
                      qPrintable(out));
             QCOMPARE(out.count(u'\n'), 1);
         } else {
-            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(r.exitCode, 0);
             QCOMPARE(out, found + u'\n');
         }
     }
@@ -754,22 +753,14 @@ private slots:
             QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
             env.insert(QStringLiteral("KESTOVA_REAL_HDL_DUMP"), script);
         }
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove(QStringLiteral("KESTOVA_REAL_HDL_DUMP"));
-        for (auto it = env.begin(); it != env.end(); ++it)
-            e.insert(it.key(), it.value());
-        e.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        QCOMPARE(p.exitCode(), 127);
-        QVERIFY2(out.startsWith(QStringLiteral("hdl_dump: the real hdl_dump (")) &&
-                     out.contains(QStringLiteral(") leads back to this bridge")),
-                 qPrintable(out));
-        QCOMPARE(out.count(u'\n'), 1);
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
+        const Run r =
+            sys.runAs(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")}, env);
+        QCOMPARE(r.exitCode, 127);
+        QVERIFY2(r.output.startsWith(QStringLiteral("hdl_dump: the real hdl_dump (")) &&
+                     r.output.contains(QStringLiteral(") leads back to this bridge")),
+                 qPrintable(r.output));
+        QCOMPARE(r.output.count(u'\n'), 1);
     }
 
     // A path or name the bridge prints in its own lines can never be read as a disk.
