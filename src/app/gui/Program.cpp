@@ -2,12 +2,14 @@
 
 #include "app/gui/AboutHandler.h"
 #include "app/gui/AppIcon.h"
+#include "app/gui/ContrastStyle.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/ListColumns.h"
 #include "app/gui/MainViews.h"
 #include "app/gui/PercentBar.h"
 #include "app/gui/SettingsOpener.h"
 #include "app/gui/SoundMenu.h"
+#include "app/gui/TaskbarProgress.h"
 #include "app/gui/TrayIconHandler.h"
 #include "app/gui/TrayProgressTip.h"
 #include "app/gui/TrayWindows.h"
@@ -26,6 +28,7 @@
 #include "jobs/QueueFile.h"
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/PauseControl.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -59,6 +62,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <array>
 #include <cstdint>
@@ -115,6 +119,8 @@ void Program::Start() {
     SetApplicationTitle(QLatin1String(ApplicationTitle));
     // Every window of the program, and its entry on the task bar, carries the program's icon.
     QGuiApplication::setWindowIcon(AppIcon());
+    // Controls stay visible with any colours the user or the theme picks.
+    UseContrastStyle();
     m_frmMain->setWindowTitle(QLatin1String(ApplicationTitle));
     // Defaults are written before any window appears.
     if (!m_settings.fileExists())
@@ -161,6 +167,7 @@ void Program::loadMainWindow() {
     m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
                                                    [this] { m_trayWindows->RestoreFromTray(); });
     m_progressTip = std::make_unique<TrayProgressTip>(m_runProgress, m_tray);
+    m_taskbarProgress = std::make_unique<TaskbarProgress>(m_runProgress, m_desktop);
     m_sounds =
         std::make_unique<SoundMenu>(main.mnuTaskSound, main.mnuTasksSound, m_dialogs, m_settings);
     m_jobQueueHandler = std::make_unique<JobQueueHandler>(
@@ -221,6 +228,8 @@ void Program::loadJobRunners() {
     m_statusHandler = std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, m_runProgress,
                                                             *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
+    m_pauseControl =
+        std::make_unique<PauseControl>(*m_frmStatus->cmdPause, *m_StdIO, m_runProgress);
     m_statusHandler->setPutAway([this](QWidget* window) { m_trayWindows->PutAway(window); });
     const JobRunServices services{
         main,       m_state,         m_jobQueue,          *m_jobQueueHandler,
@@ -303,6 +312,28 @@ void Program::setColumnWidths() {
         m_frmMain->lstJob,
         QList<int>(JobQueue::ColumnWidthsTwips.begin(), JobQueue::ColumnWidthsTwips.end()),
         elidable);
+}
+
+void Program::BringForward() {
+    if (m_trayWindows->isHidden())
+        m_trayWindows->RestoreFromTray();
+    else if (m_frmMain->isMinimized())
+        m_frmMain->showNormal();
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
+}
+
+void Program::OpenFiles(const QStringList& paths) {
+    if (m_exiting)
+        return;
+    BringForward();
+    // A file handed over while a message or a file dialog is open is opened once it has
+    // closed, as if the user had chosen it then.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(ModalRetryMs, this, [this, paths] { OpenFiles(paths); });
+        return;
+    }
+    m_source->OpenImages(paths);
 }
 
 bool Program::busyForExit() const {
