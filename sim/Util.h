@@ -26,6 +26,7 @@ constexpr int kExitIo = 105;         // 100 + EIO
 constexpr int kExitExists = 117;     // 100 + EEXIST
 constexpr int kExitInvalid = 122;    // 100 + EINVAL
 constexpr int kExitNoSpace = 128;    // 100 + ENOSPC
+constexpr int kExitInUse = 116;      // 100 + EBUSY (the bridge: a disk the computer uses)
 constexpr int kExitNotReady = 106;   // 100 + ENXIO
 constexpr int kExitConnection = 210; // 100 + ETIMEDOUT
 constexpr int kExitConnReset = 204;  // 100 + ECONNRESET
