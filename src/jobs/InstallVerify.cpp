@@ -1,11 +1,16 @@
 #include "jobs/InstallVerify.h"
 
+#include "config/SettingsStore.h"
 #include "interpret/Progress.h"
 #include "jobs/JobQueue.h"
 #include "tool/ToolLocation.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+
+bool VerifyInstallsOn(const Settings& settings) {
+    return settings.read(QStringLiteral("VerifyInstalls")) == u"1";
+}
 
 std::optional<InstallCommandParts> InstallParts(const QString& installCommand) {
     const QStringList t = SplitCommandLine(installCommand);

@@ -12,6 +12,7 @@
 #include "devices/gui/DeviceQuery.h"
 #include "devices/gui/TocSafetyNet.h"
 #include "devices/gui/frmEarlierTables.h"
+#include "interpret/QueryListing.h"
 #include "interpret/TextRules.h"
 #include "interpret/ToolFailure.h"
 #include "platform/Pinger.h"
@@ -94,6 +95,7 @@ void DriveTools::refreshList() {
         for (QPushButton* b : {m_window->cmdBackupTOC, m_window->cmdRestoreTOC,
                                m_window->cmdEarlierTOC, m_window->cmdCheckDisk})
             b->setEnabled(false);
+    cmbHD_Click();
 }
 
 void DriveTools::cmdRefresh_Click() {
@@ -108,9 +110,13 @@ void DriveTools::cmbHD_Click() {
         return;
     const QComboBox* list = m_window->cmbHD;
     const bool offered = list->currentIndex() >= 0 && TocToolsOffered(list->currentText());
-    for (QPushButton* b : {m_window->cmdBackupTOC, m_window->cmdRestoreTOC, m_window->cmdEarlierTOC,
-                           m_window->cmdCheckDisk})
-        b->setEnabled(offered);
+    // A disk the computer uses may be read, never written.
+    const bool inUse = EntryInUse(list->currentText());
+    m_window->cmdBackupTOC->setEnabled(offered);
+    m_window->cmdRestoreTOC->setEnabled(offered && !inUse);
+    m_window->cmdEarlierTOC->setEnabled(offered);
+    m_window->cmdCheckDisk->setEnabled(offered);
+    m_window->cmdFormat->setEnabled(list->count() > 0 && !inUse);
     showLastBackup();
 }
 
