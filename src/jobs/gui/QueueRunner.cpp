@@ -131,8 +131,8 @@ bool QueueRunner::prepareOutputFile(int row, const QString& command, OutputFileA
         return true;
     if (exists && info.isDir() && !info.isSymLink()) {
         queue.setJobResult(row, OutputFileNotReplacedResult());
-        m_services.dialogs.warn(OutputFileNotReplacedMessage(
-            file.path, QString::fromLocal8Bit(std::strerror(EISDIR))));
+        m_services.dialogs.warn(
+            OutputFileNotReplacedMessage(file.path, QString::fromLocal8Bit(std::strerror(EISDIR))));
         return false;
     }
     // The tool writes beside the file; only a finished file takes its name (finishJob), so a
@@ -157,6 +157,9 @@ void QueueRunner::finishJob(int row, const OutputFileAtStart& file) {
         queue.setJobResult(row, JobAborted);
     if (file.written.isEmpty())
         return;
+    // The tool names the file it was given; the row names the file the user chose.
+    if (const QString said = queue.jobResult(row); said.contains(file.written))
+        queue.setJobResult(row, QString(said).replace(file.written, file.path));
 
     const QString result = queue.jobResult(row);
     const QFileInfo written(file.written);
