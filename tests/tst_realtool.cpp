@@ -472,7 +472,7 @@ private slots:
         list.close();
         bench->dialogs.clear();
         bench->state.blnReadingTOC = true;
-        const QString output = bench->tool.HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        const QString output = bench->tool.HDL_Command(QStringLiteral("hdl_toc hdd1:")).output;
         bench->interpreter.ParseOutput(output);
         QCOMPARE(bench->dialogs.messageTexts(),
                  QStringList{QStringLiteral("This drive is not a PlayStation 2 HDD.")});

@@ -32,6 +32,8 @@ QString ImageDefaultExtension();
 
 // Messages.
 QString ConsoleNotFoundMessage(const QString& address);
+// A "poweroff" that failed: the console stays on, and the tool's account (ToolFailureText).
+QString PoweroffFailedMessage(const QString& address, const QString& failure);
 QString NoHddSelectedMessage();
 QString EnterAddressMessage();
 // With the tool's account of disks it could not read (see ToolNotice), after a blank line.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QObject>
 #include <QString>
 
@@ -59,6 +61,10 @@ public:
     // ended by Interrupt or Kill. A command that was stopped must not be run again.
     bool LastRunInterrupted() const { return m_interrupted; }
 
+    // How the last command ended: the system's reason when it could not start, the signal that
+    // ended it, or its exit status. A command refused while another runs leaves it as it was.
+    const RunEnd& LastRunEnd() const { return m_lastEnd; }
+
     // Counts the commands started so far; tells one run from the next.
     quint64 RunNumber() const { return m_runNumber; }
 
@@ -86,6 +92,7 @@ private:
     QString m_output;
     bool m_ready = true;
     bool m_interrupted = false;
+    RunEnd m_lastEnd;
     quint64 m_runNumber = 0;
     QProcess* m_process = nullptr; // the running program, owned by ExecuteCommand's frame
 };

@@ -28,7 +28,7 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
                                                          bool installNow) {
     const std::optional<InstallCommandParts> parts = InstallParts(installCommand);
     if (!parts)
-        return {VerifyUnfinishedResult, QString()};
+        return {VerifyUnfinishedResult, {}};
     AppState& state = m_s.state;
     frmStatus& window = m_s.status.window();
     window.lblJob->setText(VerifyingJobText(*parts));
@@ -42,11 +42,11 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     bool& following = installNow ? state.blnRunningInstallNow : state.blnRunningQueueJob;
     following = true;
     // Returns once the tool's process has ended, a stopped one included.
-    const QString output = m_s.tool.HDL_Command(VerifyCommand(installCommand));
+    const ToolRun compare = m_s.tool.HDL_Command(VerifyCommand(installCommand));
     following = false;
 
-    Outcome outcome{VerifyResult(output, state.blnAbortRequested), output};
-    if (SaysContentsDiffer(output) && !state.blnAbortRequested &&
+    Outcome outcome{VerifyResult(compare, state.blnAbortRequested), compare};
+    if (SaysContentsDiffer(compare.output) && !state.blnAbortRequested &&
         value(m_s.settings.read(QStringLiteral("BalloonTips"))) == 0)
         m_s.trayIcon.ShowBalloon(ContentsDifferBalloon(*parts));
     return outcome;

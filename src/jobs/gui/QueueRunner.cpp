@@ -93,17 +93,22 @@ void QueueRunner::runJob(int row) {
         return;
 
     if (IsDeleteJob(command)) {
-        const QString output = m_services.tool.HDL_Execute(command);
-        PauseSeconds(1);
-        queue.setJobResult(row, DeleteJobResult(output));
+        const ToolRun run = m_services.tool.HDL_Execute(command);
+        // The result is the delete's own, whatever a Stop during the pause asks of the run.
+        const QString result = DeleteJobResult(run, state.blnAbortRequested);
+        // The pause after a delete ends at once when Stop or Exit is pressed.
+        WaitUntil([&] { return state.blnAbortRequested || m_services.tool.refusesCommands(); },
+                  1000);
+        queue.setJobResult(row, result);
     } else {
         if (IsProgressJob(command))
             state.blnRunningQueueJob = true;
         // Returns once the tool's process has ended, a stopped one included: that is the wait
         // for a tool that was asked to stop.
-        m_services.tool.HDL_Command(command);
+        const ToolRun run = m_services.tool.HDL_Command(command);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
+        queue.setJobResult(row, EndedJobResult(queue.jobResult(row), run.end));
         if (queue.jobResult(row) == JobComplete && !state.blnAbortRequested &&
             m_verification.appliesTo(command)) {
             queue.setJobResult(row, JobActive);
