@@ -2,9 +2,12 @@
 // progress lines through the interpreter, chunk by chunk and line by line as the program feeds it.
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
+#include "app/gui/TrayProgressTip.h"
 #include "interpret/OutputFeed.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
+#include "jobs/RunProgress.h"
+#include "jobs/gui/StatusWindowView.h"
 #include "jobs/gui/frmStatus.h"
 #include "support/NullPlatform.h"
 
@@ -55,7 +58,6 @@ QString ProgressText(qsizetype bytes) {
 void BM_TocParse10k(benchmark::State& bench) {
     AppState state;
     NullDialogs dialogs;
-    NullTray tray;
     QWidget window;
     InterpreterTargets targets;
     targets.lstHD = new QTreeWidget(&window);
@@ -64,7 +66,7 @@ void BM_TocParse10k(benchmark::State& bench) {
     targets.lblDiskSpace = new QLabel(&window);
     targets.fmBrowse = new QGroupBox(&window);
     targets.cmbHD = new QComboBox(&window);
-    OutputInterpreter interpreter(state, dialogs, tray, nullptr, targets);
+    OutputInterpreter interpreter(state, dialogs, nullptr, targets);
     const QString toc = TocText(10000);
     for (auto _ : bench) {
         state.blnReadingTOC = true;
@@ -87,9 +89,12 @@ void ProgressStream(benchmark::State& bench, bool lineByLine) {
     ThreeJobs jobs;
     frmStatus status;
     status.show();
+    RunProgress progress;
+    StatusWindowView view(status, progress);
+    TrayProgressTip tip(progress, tray);
     InterpreterTargets targets;
-    targets.setStatusWindow(&status);
-    OutputInterpreter interpreter(state, dialogs, tray, &jobs, targets);
+    targets.progress = &progress;
+    OutputInterpreter interpreter(state, dialogs, &jobs, targets);
     OutputFeed feed;
     constexpr qsizetype MiB = 1024 * 1024;
     constexpr qsizetype chunk = 4096;

@@ -6,20 +6,44 @@
 
 namespace bridge {
 
-std::string CannotOpenNotice(const Drive& drive, int error) {
-    const std::string& path = drive.path;
-    const std::string which = path + " (" + drive.name + ")";
-    if (error != EACCES && error != EPERM && error != EROFS)
-        return std::string(kNoticePrefix) + "cannot open " + which + ": " + std::strerror(error) +
+std::string CannotOpenNotice(const Drive& drive, int error, bool root) {
+    const std::string which = drive.path + " (" + drive.name + ")";
+    const std::string prefix = kNoticePrefix;
+    switch (error) {
+    case EACCES:
+        if (root)
+            return prefix + "permission denied on " + which +
+                   " although this runs as root: a security policy (such as SELinux or "
+                   "AppArmor) refuses it. Look in the system log for the refusal.";
+        if (drive.imageFile)
+            return prefix + "permission denied on " + which +
+                   ". To use this disk image, give your user read and write rights on it.";
+        return prefix + "permission denied on " + which +
+               ". To use this disk, add your user to the group that owns it (usually \"disk\": "
+               "sudo usermod -aG disk $USER, then log out and in again), or give your user read "
+               "and write rights on " +
+               drive.path + ".";
+    case EPERM:
+        return prefix + "the system does not permit opening " + which +
+               " (operation not permitted). No user rights or group change helps: the " +
+               (drive.imageFile ? "file may be marked immutable or append-only (see lsattr)"
+                                : "device refuses this kind of access, or a lock or security "
+                                  "setting of the system keeps it from being written") +
                ".";
-    if (drive.imageFile)
-        return std::string(kNoticePrefix) + "permission denied on " + which +
-               ". To use this disk image, give your user read and write rights on it.";
-    return std::string(kNoticePrefix) + "permission denied on " + which +
-           ". To use this disk, add your user to the group that owns it (usually \"disk\": sudo "
-           "usermod -aG disk $USER, then log out and in again), or give your user read and write "
-           "rights on " +
-           path + ".";
+    case EROFS:
+        return prefix + which + " is read-only" +
+               (drive.imageFile ? ": the file system holding this disk image is mounted "
+                                  "read-only. Copy the image to a writable place or mount the "
+                                  "file system for writing."
+                                : ": the device is write-protected or set read-only (see "
+                                  "blockdev --getro). Remove the write protection to change it.");
+    default:
+        return prefix + "cannot open " + which + ": " + std::strerror(error) + ".";
+    }
+}
+
+std::string CannotOpenNotice(const Drive& drive, int error) {
+    return CannotOpenNotice(drive, error, ::geteuid() == 0);
 }
 
 std::string NoRealToolNotice() {

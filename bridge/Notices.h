@@ -10,7 +10,11 @@ namespace bridge {
 
 inline constexpr const char* kNoticePrefix = "hdl_dump: ";
 
-// A disk that could not be opened: names the device and, when rights are missing, what to do.
+// A disk that could not be opened: names the device, says what the error means and what can
+// be done about it. Missing rights (EACCES) are the user's, or for root a security policy's;
+// EPERM is the system refusing whatever the rights are; EROFS a device or file system that is
+// read-only. `root` tells whether the bridge runs as root; the short form asks the system.
+std::string CannotOpenNotice(const Drive& drive, int error, bool root);
 std::string CannotOpenNotice(const Drive& drive, int error);
 std::string NoRealToolNotice();
 std::string CannotRunNotice(const std::string& path, int error);

@@ -12,6 +12,12 @@ file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ../${KESTOVA_PRIVATE_DIR}/kestova ${CMAKE_BINARY_DIR}/packaging/kestova SYMBOLIC)
 install(FILES ${CMAKE_BINARY_DIR}/packaging/kestova DESTINATION bin)
 install(FILES ${CMAKE_SOURCE_DIR}/assets/kestova.desktop DESTINATION share/applications)
+# The icon: the drawn sizes the program itself shows, and the scalable picture for desktops that
+# draw it themselves.
+foreach(size 16 22 24 32 48 64 128 256)
+    install(FILES ${CMAKE_SOURCE_DIR}/assets/icons/kestova-${size}.png
+            DESTINATION share/icons/hicolor/${size}x${size}/apps RENAME kestova.png)
+endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/assets/kestova.svg
         DESTINATION share/icons/hicolor/scalable/apps)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/kestova)

@@ -277,7 +277,8 @@ std::string TocLine(const Game& g) {
                   static_cast<unsigned long long>(g.sizeKb));
     std::string line = buf;
     line += "KB ";
-    std::string flags = g.flags;
+    // Like the real tool (0.9.2), a game without flags lists "0".
+    std::string flags = g.flags.empty() ? "0" : g.flags;
     flags.resize(std::max<std::size_t>(flags.size(), 15), ' ');
     std::string startup = g.startup;
     startup.resize(std::max<std::size_t>(startup.size(), 11), ' ');
@@ -366,10 +367,14 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         src.path = r.device->image;
         src.label = arg;
     } else if (!FileExists(arg) && arg.find('@') != std::string::npos) {
-        const auto at = arg.rfind('@');
+        // As the real tool does, the name ends at the first "@": a game whose name holds one
+        // cannot be named this way.
+        const auto at = arg.find('@');
         const std::string name = arg.substr(0, at), devArg = arg.substr(at + 1);
-        if (name.empty() || !ParseDeviceRef(devArg))
+        if (name.empty())
             return ParameterIncorrect(arg);
+        if (!ParseDeviceRef(devArg))
+            return Failure{Prefix(devArg) + "No such device.", kExitSystem};
         auto r = ResolveGame(state, devArg, name);
         if (!r.game)
             return r.failure;

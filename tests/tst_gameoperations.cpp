@@ -1,9 +1,12 @@
 // The game operations as a user meets them, on the real program offscreen against the stand-in
 // tool: "Copy to PC", "Copy to PS2", "Copy to HDD", Delete (now and queued), renaming in the
 // game list, "Make ISO" and "Save" (the game list export).
+#include "app/gui/Program.h"
 #include "devices/DeviceNames.h"
 #include "jobs/JobQueue.h"
+#include "jobs/QueueRules.h"
 #include "operations/gui/GameOperations.h"
+#include "operations/gui/InstallJobCreator.h"
 #include "operations/gui/MakeIsoHandler.h"
 #include "operations/gui/RenameHandler.h"
 #include "platform/Waits.h"
@@ -348,6 +351,39 @@ private slots:
         QCOMPARE(b.queue().jobCount(), 0);
     }
 
+    // A copy names its source as name@device, which the tool reads up to the first "@": both
+    // copy commands refuse such a game before asking anything, while Copy to PC, which gives
+    // the name as an argument of its own, still queues it.
+    void copyRefusesANameHoldingAnAt() {
+        Bench b;
+        const QString game = QStringLiteral("Mail@Home");
+        QVERIFY(b.sim.addGame(QStringLiteral("hdd1:"), game, false, 100000,
+                              QStringLiteral("SLUS_000.03")));
+        b.window.cmdAttach->click();
+        b.dialogs.clear();
+        const QString refused = ArgumentProblem(ArgumentKind::GameOnDevice, game);
+        QVERIFY(refused.contains(QStringLiteral("name@device")));
+        QVERIFY(ArgumentProblem(ArgumentKind::GameOnDevice, Pixel).isEmpty());
+
+        Choose(*b.window.lstHD, {game});
+        b.window.cmdBackupPS2->click();
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{refused});
+        QCOMPARE(b.dialogs.shown().size(), 1); // no address asked for
+        b.dialogs.clear();
+        QVERIFY(b.window.mnuHDD[1]->isEnabled());
+        b.window.mnuHDD[1]->trigger();
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{refused});
+        QCOMPARE(b.queue().jobCount(), 0);
+
+        b.dialogs.clear();
+        const QString file = b.sim.filePath(QStringLiteral("mail.iso"));
+        b.dialogs.answerText(file);
+        b.window.cmdBackupPC->click();
+        QCOMPARE(b.queue().jobCount(), 1);
+        QCOMPARE(b.queue().job(1).JobCommand,
+                 QStringLiteral("extract hdd1: Mail@Home ") + QuoteArg(file));
+    }
+
     // ---- Delete
 
     void deleteNowThreeGames() {
@@ -646,6 +682,58 @@ private slots:
         QCOMPARE(b.queue().jobCount(), 0);
         if (toolMissing)
             QVERIFY(b.sim.restoreTool());
+    }
+
+    // ---- A full queue
+
+    // Job numbers are 16 bits wide: every way of adding jobs stops at the last number, with a
+    // message and before anything is asked, and nothing is added.
+    void aFullQueueTakesNoJob_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<int>("room");
+        QTest::newRow("Copy to PC") << "cmdBackupPC" << 0;
+        QTest::newRow("Copy to PS2") << "cmdBackupPS2" << 0;
+        QTest::newRow("Copy to HDD") << "mnuHDD" << 0;
+        QTest::newRow("delete two games with room for one") << "mnuDeleteQueue" << 1;
+        QTest::newRow("Make ISO") << "cmdMakeISO" << 0;
+        QTest::newRow("Add to Job Queue") << "cmdAddGame" << 0;
+    }
+    void aFullQueueTakesNoJob() {
+        QFETCH(QString, command);
+        QFETCH(int, room);
+        Bench b;
+        frmMain& w = b.window;
+        if (command == u"cmdMakeISO")
+            w.optOptical->click();
+        Choose(*w.lstHD, {Crystal, Moonlight});
+        if (command != u"mnuDeleteQueue")
+            Choose(*w.lstHD, {Crystal});
+        b.dialogs.clear();
+        const int count = JobQueue::MaxJobs - room;
+        b.queue().restoreJobs(QList<JobRecord>(count, b.queue().job(0)));
+        QVERIFY(b.queue().hasRoomFor(room) && !b.queue().hasRoomFor(room + 1));
+
+        if (command == u"cmdBackupPC")
+            w.cmdBackupPC->click();
+        else if (command == u"cmdBackupPS2")
+            w.cmdBackupPS2->click();
+        else if (command == u"mnuHDD")
+            w.mnuHDD[1]->trigger();
+        else if (command == u"mnuDeleteQueue")
+            w.mnuDeleteQueue->trigger();
+        else if (command == u"cmdMakeISO")
+            w.cmdMakeISO->click();
+        else
+            b.program->installJobCreator().cmdAddGame_Click();
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{QueueFullMessage(count)});
+        QCOMPARE(b.dialogs.shown().size(), 1);
+        QCOMPARE(b.queue().jobCount(), count);
+        QVERIFY(b.tray.balloonTexts().isEmpty());
+        // The model itself takes no job beyond the last number either.
+        b.queue().restoreJobs(QList<JobRecord>(JobQueue::MaxJobs + 5, b.queue().job(0)));
+        QCOMPARE(b.queue().jobCount(), JobQueue::MaxJobs);
+        QCOMPARE(b.queue().AddJob("Delete", "hdd1:", {}, Crystal, {}, {}, {}), 0);
+        QCOMPARE(b.queue().jobCount(), JobQueue::MaxJobs);
     }
 
     // ---- Save (game list export)

@@ -1,8 +1,11 @@
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
+#include "app/gui/TrayProgressTip.h"
 #include "config/SettingsStore.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
+#include "jobs/RunProgress.h"
+#include "jobs/gui/StatusWindowView.h"
 #include "jobs/gui/frmStatus.h"
 #include "support/DemoListings.h"
 #include "support/FakeDialogs.h"
@@ -81,6 +84,8 @@ struct Windows {
     std::map<QString, QPushButton*> buttons;
     QComboBox* settingsCmbHD = new QComboBox;
     frmStatus status;
+    RunProgress progress;
+    StatusWindowView statusView{status, progress};
     QButtonGroup device, source;
 
     InterpreterTargets targets;
@@ -132,7 +137,7 @@ struct Windows {
         t.cmdDelete = buttons["cmdDelete"];
         t.cmdSaveList = buttons["cmdSaveList"];
         t.settingsCmbHD = settingsCmbHD;
-        t.setStatusWindow(&status);
+        t.progress = &progress;
     }
     ~Windows() { delete settingsCmbHD; }
 };
@@ -176,7 +181,7 @@ struct Reading {
         view = std::make_unique<ActivityView>(&viewWindow, fmOutput, chkOutput, txtCommand,
                                               txtOutput, settings);
         dispatch = std::make_unique<ToolDispatch>(runner, state, dialogs, *view);
-        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, tray, &jobs, w.targets);
+        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, &jobs, w.targets);
         dispatch->setParseOutput([this](const QString& text) { interpreter->ParseOutput(text); });
         switch (command) {
         case Command::DiskQuery:
@@ -278,6 +283,7 @@ struct Reading {
     AppState state;
     FakeDialogs dialogs;
     FakeTray tray;
+    TrayProgressTip tip{w.progress, tray};
     FakeJobs jobs{3};
     QTemporaryDir folder;
     Settings settings{folder.filePath(QStringLiteral("config.cfg"))};
@@ -305,6 +311,7 @@ class TestInterpreter : public QObject {
     FakeDialogs dialogs;
     FakeTray tray;
     std::unique_ptr<OutputInterpreter> interpreter;
+    std::unique_ptr<TrayProgressTip> tip;
 
     void withJobs(int count) {
         jobs = std::make_unique<FakeJobs>(count);
@@ -318,8 +325,8 @@ private slots:
         dialogs.clear();
         tray.tip.clear();
         jobs = std::make_unique<FakeJobs>(0);
-        interpreter =
-            std::make_unique<OutputInterpreter>(state, dialogs, tray, jobs.get(), w->targets);
+        interpreter = std::make_unique<OutputInterpreter>(state, dialogs, jobs.get(), w->targets);
+        tip = std::make_unique<TrayProgressTip>(w->progress, tray);
     }
 
     // ---- device query -----------------------------------------------------------------------
@@ -797,7 +804,7 @@ private slots:
 
     void missingTargetsAreSkipped() {
         InterpreterTargets none;
-        OutputInterpreter bare(state, dialogs, tray, nullptr, none);
+        OutputInterpreter bare(state, dialogs, nullptr, none);
         state.blnQueryingHDD = state.blnQueryingOptical = state.blnQueryingAllDrives = true;
         state.blnRunningQueueJob = true;
         state.CurrentJobNumber = 1;

@@ -1,8 +1,11 @@
 // The Debian package made from the build: unpacked into a temporary root, it holds the program
 // and the bridge (as the program's hdl_dump) in their private folder, the command on PATH, the
 // icon and the menu entry, depends on the run-time libraries, and lintian finds no error in it.
+#include "app/gui/AppIcon.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -65,6 +68,11 @@ private slots:
         QTest::newRow("the program's hdl_dump") << "usr/lib/kestova/hdl_dump" << true;
         QTest::newRow("menu entry") << "usr/share/applications/kestova.desktop" << false;
         QTest::newRow("icon") << "usr/share/icons/hicolor/scalable/apps/kestova.svg" << false;
+        // Every size the program draws is in the icon theme too, for desktops without SVG.
+        for (const int size : AppIconSizes())
+            QTest::addRow("icon %dx%d", size, size)
+                << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/kestova.png").arg(size)
+                << false;
         QTest::newRow("copyright") << "usr/share/doc/kestova/copyright" << false;
     }
     void filesInTheirPlaces() {
@@ -73,6 +81,16 @@ private slots:
         const QFileInfo info(root() + u'/' + file);
         QVERIFY2(info.isFile() && !info.isSymLink(), qPrintable(file));
         QCOMPARE(info.isExecutable(), executable);
+    }
+
+    void iconPicturesAreDrawnAtTheirSizes() {
+        for (const int size : AppIconSizes()) {
+            const QImage picture(
+                root() +
+                QStringLiteral("/usr/share/icons/hicolor/%1x%1/apps/kestova.png").arg(size));
+            QCOMPARE(picture.size(), QSize(size, size));
+            QVERIFY(picture.hasAlphaChannel());
+        }
     }
 
     void commandOnPathRunsTheProgram() {

@@ -144,6 +144,20 @@ private slots:
                    space
             << QStringList{"My Game", "SLUS_200.62", "0.28GB", "DVD", "1+3"}
             << QStringList{"New  Name", "SLES_123.45", "0.00GB", "CD", "+1+2+3"};
+        QTest::newRow("Linux tool 0.9.2: no flags listed as 0")
+            << QStringLiteral("type     size flags           dma startup      name\n"
+                              "CD     4096KB               0 *u4 SLUS_200.01  A@B\n"
+                              "CD     4096KB             1+3 *u4 SLUS_200.01  Plain\n") +
+                   space
+            << QStringList{"A@B", "SLUS_200.01", "0.00GB", "CD", ""}
+            << QStringList{"Plain", "SLUS_200.01", "0.00GB", "CD", "1+3"};
+        QTest::newRow("stand-in layout: flags 0 is none")
+            << QStringLiteral("type     size flags          startup       name\r\n"
+                              "DVD    5120KB 0              SLUS_123.45   My Game\r\n"
+                              "DVD    5120KB 1              SLUS_123.45   One\r\n") +
+                   space
+            << QStringList{"My Game", "SLUS_123.45", "0.00GB", "DVD", ""}
+            << QStringList{"One", "SLUS_123.45", "0.00GB", "DVD", "1"};
         QTest::newRow("Linux tool's layout, long startup and a name with a colon")
             << QStringLiteral("type     size flags           dma startup      name\n"
                               "DVD 4480000KB                 *u4 SLUS_2006.21 A: B\n"

@@ -34,13 +34,6 @@ JobRecord Job(const QString& result, const QString& name, const QString& command
     return job;
 }
 
-bool Same(const JobRecord& a, const JobRecord& b) {
-    return a.Result == b.Result && a.Task == b.Task && a.Source == b.Source &&
-           a.Destination == b.Destination && a.Name == b.Name && a.Startup == b.Startup &&
-           a.Type == b.Type && a.Flags == b.Flags && a.JobCommand == b.JobCommand &&
-           a.OutputFile == b.OutputFile && a.ReplaceOutputFile == b.ReplaceOutputFile;
-}
-
 const QByteArray GoodFile = QueueFileText(
     {Job(JobComplete, QStringLiteral("Alpha"), QStringLiteral("inject_dvd hdd1: Alpha a.iso")),
      Job(JobActive, QStringLiteral("Beta Quest"),
@@ -93,6 +86,27 @@ private slots:
         JobRecord empty;
         empty.Result = JobPending;
         QTest::newRow("empty fields") << empty;
+        // A name decoded from bytes that are not valid in the locale's encoding.
+        const QString decoded = QString::fromUtf8("Bad \xff\xfe Name");
+        QVERIFY(decoded.contains(QChar::ReplacementCharacter));
+        QTest::newRow("U+FFFD") << Job(JobPending, decoded,
+                                       QStringLiteral("extract hdd1: \"") + decoded + u'"');
+        const QChar high(char16_t(0xd83d)), low(char16_t(0xde00));
+        QTest::newRow("halves of surrogate pairs")
+            << Job(JobAborted, QString(high) + u'x' + low + u' ' + low + high + u' ' + high,
+                   QString(low) + QStringLiteral("\\ud83d") + high);
+        QTest::newRow("pairs, non-characters, BOM, separators")
+            << Job(JobPending,
+                   QString::fromUcs4(U"\U0001F600\U0010FFFF\uFFFE\uFFFF\uFEFF\u2028\u2029\u0085"),
+                   QString::fromUcs4(U"\u00a0\u00ff\u0080\u009f\ue000\U000F0000"));
+        // The longest names a job holds: a full-length path of four-byte characters in every
+        // field, and a command line of three of them.
+        const QString longest = QString::fromUcs4(U"\U0001D11E").repeated(4096);
+        JobRecord longJob = Job(JobPending, longest, (longest + u' ').repeated(3));
+        longJob.Source = longJob.Destination = longJob.Startup = longest;
+        longJob.OutputFile = longest;
+        longJob.ReplaceOutputFile = true;
+        QTest::newRow("longest names") << longJob;
     }
     void everyFieldComesBackAsItWas() {
         QFETCH(JobRecord, job);
@@ -102,8 +116,25 @@ private slots:
         const QueueFileReading reading = ParseQueueFile(text);
         QVERIFY2(reading.ok, qPrintable(reading.problem));
         QCOMPARE(reading.jobs.size(), 2);
-        QVERIFY(Same(reading.jobs.at(0), job));
-        QVERIFY(Same(reading.jobs.at(1), job));
+        QVERIFY(reading.jobs.at(0) == job);
+        QVERIFY(reading.jobs.at(1) == job);
+    }
+
+    // Every character there is, and every half of a surrogate pair, in one value.
+    void everyCodePointComesBack() {
+        QString all;
+        for (char32_t u = 0; u <= 0x10ffff; ++u) {
+            if (u >= 0xd800 && u <= 0xdfff)
+                all += QChar(char16_t(u)) + QStringLiteral("a"); // alone, between letters
+            else
+                all += QString::fromUcs4(&u, 1);
+        }
+        JobRecord job = Job(JobPending, all, all);
+        const QueueFileReading reading = ParseQueueFile(QueueFileText({job}));
+        QVERIFY2(reading.ok, qPrintable(reading.problem));
+        QCOMPARE(reading.jobs.size(), 1);
+        QVERIFY(reading.jobs.at(0).Name == all);
+        QVERIFY(reading.jobs.at(0).JobCommand == all);
     }
 
     void damagedTextIsRefused_data() {
@@ -118,6 +149,14 @@ private slots:
             << QByteArray("Kestova job queue 1\nResult=Pending\n");
         QTest::newRow("unknown field") << QByteArray("Kestova job queue 1\n[job]\nColour=red\n");
         QTest::newRow("broken escape") << QByteArray("Kestova job queue 1\n[job]\nName=a\\q\n");
+        QTest::newRow("not UTF-8") << QByteArray("Kestova job queue 1\n[job]\nName=\xff\n");
+        QTest::newRow("surrogate written as UTF-8")
+            << QByteArray("Kestova job queue 1\n[job]\nName=\xed\xa0\x80\n");
+        QTest::newRow("overlong UTF-8")
+            << QByteArray("Kestova job queue 1\n[job]\nName=\xc0\xaf\n");
+        QTest::newRow("escape of a whole character")
+            << QByteArray("Kestova job queue 1\n[job]\nName=\\u0041\n");
+        QTest::newRow("short escape") << QByteArray("Kestova job queue 1\n[job]\nName=\\ud8\n");
     }
     void damagedTextIsRefused() {
         QFETCH(QByteArray, text);
@@ -194,6 +233,37 @@ private slots:
         app.program->queueFile().Flush();
         QCOMPARE(ParseQueueFile(ReadFileBytes(app.queuePath())).jobs.size(), 1);
         QCOMPARE(ReadFileBytes(aside), text);
+    }
+
+    // Job numbers are 16 bits wide: a saved queue longer than that comes back up to the last
+    // number, and the rest is kept in a queue file of its own.
+    void jobsBeyondTheLastNumberAreKeptAside() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.cfg"));
+        QList<JobRecord> saved;
+        for (int n = 1; n <= JobQueue::MaxJobs + 2; ++n)
+            saved << Job(JobPending, QString::number(n), QStringLiteral("delete hdd1: %1").arg(n));
+        saved.last().Result = JobActive;
+        WriteFileBytes(path, QueueFileText(saved));
+        JobQueue queue;
+        FakeDialogs dialogs;
+        QueuePersistence persistence(queue, dialogs, path);
+        persistence.Restore();
+
+        QCOMPARE(queue.jobCount(), JobQueue::MaxJobs);
+        QCOMPARE(queue.job(JobQueue::MaxJobs).Name, QString::number(JobQueue::MaxJobs));
+        const QString rest = path + QStringLiteral(".rest");
+        QCOMPARE(dialogs.messageTexts().size(), 1);
+        QVERIFY(dialogs.messageTexts().first().contains(rest));
+        const QueueFileReading aside = ParseQueueFile(ReadFileBytes(rest));
+        QVERIFY(aside.ok);
+        QCOMPARE(aside.jobs.size(), 2);
+        QVERIFY(aside.jobs.at(0) == saved.at(JobQueue::MaxJobs));
+        QCOMPARE(aside.jobs.at(1).Result, JobAborted); // it was running, as any restored row
+        // queue.cfg now holds what the queue holds, so the next start does not split it again.
+        const QueueFileReading kept = ParseQueueFile(ReadFileBytes(path));
+        QVERIFY(kept.ok);
+        QVERIFY(kept.jobs == saved.mid(0, JobQueue::MaxJobs));
     }
 
     void aFileThatCannotBeReadIsSetAside() {

@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(Row(bench->window.lstHD->topLevelItem(int(index))),
                  (QStringList{name, startup, QString::number(kb / 1048576, 'f', 2) + "GB",
                               QStringLiteral("DVD"),
-                              flags.isEmpty() ? QStringLiteral("0") : flags.mid(1)}));
+                              flags.mid(1)})); // no flags: an empty cell, not the tool's 0
 
         const QString backup = path(stem + QStringLiteral(" backup.iso"));
         // Copy to PC: the game chosen in the list, the file named, the job run by the queue.

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -39,15 +40,23 @@ class TestSim : public QObject {
     }
 
     void start(QProcess& p, const QStringList& args) const {
+        start(p, QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump"), args);
+    }
+    void start(QProcess& p, const QString& program, const QStringList& args) const {
         p.setProcessEnvironment(env());
         p.setProcessChannelMode(QProcess::MergedChannels);
         p.setWorkingDirectory(dir_->path());
-        p.start(QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump"), args);
+        p.start(program, args);
     }
 
     Run run(const QStringList& args) const {
+        return runTool(QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump"), args);
+    }
+
+    // The stand-in or another build of the tool, in the same surroundings.
+    Run runTool(const QString& program, const QStringList& args) const {
         QProcess p;
-        start(p, args);
+        start(p, program, args);
         if (!p.waitForFinished(60000))
             p.kill();
         p.waitForFinished();
@@ -233,8 +242,8 @@ private slots:
         const QByteArray out = toc("hdd1:");
         QCOMPARE(out,
                  QByteArray("type     size flags          startup       name\r\n"
-                            "DVD 4480000KB                SLUS_201.23   Crystal Harbor Legends\r\n"
-                            "CD   614400KB                SLUS_200.45   Pixel Racer\r\n"
+                            "DVD 4480000KB 0              SLUS_201.23   Crystal Harbor Legends\r\n"
+                            "CD   614400KB 0              SLUS_200.45   Pixel Racer\r\n"
                             "DVD 1048576KB 1+2+3+4+5+6+7+8SLES_512.34   All Flags\r\n"
                             "total 40960MB, used 6144MB, available 34816MB\r\n"));
         // The columns the program reads: size 5-11, flags 15-29, startup 30-40, name from 44.
@@ -457,7 +466,7 @@ private slots:
         QVERIFY(in.out.endsWith("100%\r"));
         QCOMPARE(in.out.count("100%"), 1);
         QCOMPARE(toc("hdd0:"), QByteArray("type     size flags          startup       name\r\n"
-                                          "DVD    5120KB                SLUS_123.45   My Game\r\n"
+                                          "DVD    5120KB 0              SLUS_123.45   My Game\r\n"
                                           "total 1024MB, used 128MB, available 896MB\r\n"));
 
         const Run again = run({"inject_dvd", "hdd0:", "My Game", image});
@@ -510,6 +519,53 @@ private slots:
         QVERIFY(!changed.out.contains("100%"));
         QCOMPARE(run({"compare_iin", image, "Gone@hdd0:"}).out,
                  QByteArray("hdd0: no such partition: \"Gone\".\r\n"));
+    }
+
+    // name@device names a game on a device, and the name ends at the first "@": a game whose
+    // name holds one cannot be read that way, while commands that take the name as an argument
+    // of its own still reach it. The stand-in answers as the real tool does; the real 0.9.2
+    // build runs the same steps on a disk image when KESTOVA_REAL_HDL_DUMP_DIR names it.
+    void nameAtDeviceEndsAtTheFirstAt_data() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
+    void nameAtDeviceEndsAtTheFirstAt() {
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (real && realDir.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        const QString image = makeImage("at.iso", "cd", "AT", "SLUS_200.01", 4);
+        QString program = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
+        QString device = QStringLiteral("hdd0:");
+        if (real) {
+            device = file("disk.img");
+            QFile disk(device);
+            QVERIFY(disk.open(QIODevice::WriteOnly) && disk.resize(qint64(2) << 30));
+            disk.close();
+            program = realDir + QStringLiteral("/hdl_dump-0.9.0-files");
+            QCOMPARE(runTool(program, {"initialize", device}).code, 0);
+            program = realDir + QStringLiteral("/hdl_dump-0.9.2-files");
+        } else {
+            ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
+        }
+        for (const char* name : {"A@B", "A"})
+            QCOMPARE(runTool(program, {"inject_cd", device, name, image, "SLUS_200.01"}).code, 0);
+
+        QCOMPARE(runTool(program, {"compare_iin", image, "A@" + device}).code, 0);
+        // Read as the game "A" on a device "B@...", which does not exist.
+        const Run atName = runTool(program, {"compare_iin", image, "A@B@" + device});
+        QVERIFY2(atName.code != 0 && !atName.out.contains("100%"), atName.out.constData());
+        QVERIFY2(atName.out.contains(real ? "No such file or directory" : "No such device."),
+                 atName.out.constData());
+        const Run copy = runTool(program, {"inject_cd", device, "Copy", "A@B@" + device});
+        QVERIFY2(copy.code != 0, copy.out.constData());
+
+        // The name as an argument of its own.
+        QCOMPARE(runTool(program, {"modify", device, "A@B", "C@D"}).code, 0);
+        QVERIFY(runTool(program, {"hdl_toc", device}).out.contains("  C@D"));
+        QCOMPARE(runTool(program, {"extract", device, "C@D", file("c.iso")}).code, 0);
+        QCOMPARE(QFileInfo(file("c.iso")).size(), QFileInfo(image).size());
     }
 
     void spaceIsCountedInWholeBlocks() {

@@ -94,6 +94,11 @@ private slots:
         QVERIFY(fx.tray.present);
         QCOMPARE(fx.tray.tip, QStringLiteral(" Kestova v1.5 by Orvell"));
         QVERIFY(fx.dialogs.shown().isEmpty());
+        // The window and the notification area show the program's icon, drawn, not blank.
+        for (const int size : {16, 22, 32, 48})
+            QVERIFY2(!w.windowIcon().pixmap(QSize(size, size)).isNull() &&
+                         !fx.tray.icon.pixmap(QSize(size, size)).isNull(),
+                     qPrintable(QString::number(size)));
 
         // Centred on the screen (the frame is known only once shown, hence the margin).
         const QPoint offset = w.frameGeometry().center() - w.screen()->availableGeometry().center();

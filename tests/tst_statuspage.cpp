@@ -116,6 +116,9 @@ private slots:
         QTest::newRow("accented") << QStringLiteral("Pok\u00e9mon") << QByteArray("Pok&#233;mon");
         QTest::newRow("beyond the basic plane")
             << QString::fromUtf8("Game \xF0\x9F\x8E\xAE") << QByteArray("Game &#127918;");
+        QTest::newRow("control characters")
+            << QStringLiteral("a\tb\r\nc") + QChar(0x1B) + QChar(0x7F) + QChar(0x01)
+            << QByteArray("a&#9;b&#13;&#10;c&#27;&#127;&#1;");
         QTest::newRow("empty") << QString() << QByteArray();
     }
     void insertedValuesAreEscaped() {
@@ -128,8 +131,11 @@ private slots:
         QVERIFY(response.contains("<TD>Current Task</TD>      <TD>" + cell + "</TD>"));
         QVERIFY(response.contains("<TD>Transfer Speed</TD>    <TD>" + cell + "</TD>"));
         QCOMPARE(ContentLength(response), BodyOf(response).size());
-        for (const char c : response)
-            QVERIFY2(static_cast<unsigned char>(c) < 0x80, "the page is pure ASCII");
+        // Pure ASCII, and the only control characters are the page's own line ends.
+        for (const char c : QByteArray(response).replace("\r\n", "")) {
+            const auto byte = static_cast<unsigned char>(c);
+            QVERIFY2(byte >= 0x20 && byte < 0x7F, qPrintable(QString::number(byte)));
+        }
     }
 
     void speedIsTakenAfterTheColon_data() {

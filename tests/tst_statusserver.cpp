@@ -8,6 +8,7 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "jobs/JobQueue.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Waits.h"
 #include "status_server/StatusPage.h"
@@ -132,14 +133,30 @@ private slots:
         app.program->jobQueue().AddJob(QStringLiteral("Delete Game"), QStringLiteral("hdd1:"),
                                        QString(), QStringLiteral("Old"), QString(), QString(),
                                        QString());
-        app.program->state().CurrentJobNumber = 1;
-        w.lblJob->setText(QStringLiteral("Install Game: Tom & <Jerry>"));
-        w.picCurrent->setTag(QStringLiteral("45"));
-        w.picOverall->setTag(QStringLiteral("22.5"));
-        w.lblCurrentElapsed->setText(QStringLiteral("00:10:00"));
-        w.lblOverallElapsed->setText(QStringLiteral("00:12:00"));
-        w.lblRemaining->setText(QStringLiteral("Time Remaining: n/a"));
-        w.lblSpeed->setText(QStringLiteral("Speed: 5.20 MB/sec"));
+        // The run's progress as job 1 of 2 reports it; the status window shows the same.
+        RunProgress& progress = app.program->runProgress();
+        progress.setTask(QStringLiteral("Install Game: Tom & <Jerry>"));
+        progress.setJob(1, 2);
+        const QString speed = QStringLiteral("Speed: 5.20 MB/sec");
+        RunProgress::Line line;
+        line.percent = QStringLiteral("45");
+        line.currentBar = 45;
+        line.wholeRun = true;
+        line.overallPercent = QStringLiteral("22.5");
+        line.overallBar = 22;
+        line.jobNumber = 1;
+        line.jobCount = 2;
+        line.speed = &speed;
+        progress.readLine(line);
+        progress.setElapsed(QStringLiteral("00:10:00"), QStringLiteral("00:12:00"));
+        const StatusPageValues shown = app.server().CurrentValues();
+        QCOMPARE(shown.task, w.lblJob->text());
+        QCOMPARE(shown.currentPercent, w.picCurrent->tag());
+        QCOMPARE(shown.overallPercent, w.picOverall->tag());
+        QCOMPARE(shown.currentElapsed, w.lblCurrentElapsed->text());
+        QCOMPARE(shown.overallElapsed, w.lblOverallElapsed->text());
+        QCOMPARE(shown.remaining, w.lblRemaining->text());
+        QCOMPARE(shown.speed, SpeedFromCaption(w.lblSpeed->text()));
 
         QVERIFY(Fetch(port).isEmpty()); // not before a run starts it
         app.server().StartStatusServer();
@@ -304,7 +321,7 @@ private slots:
         AppState& state = app.program->state();
         state.CurrentJobNumber = static_cast<std::uint16_t>(row);
         state.blnRunningQueueJob = true;
-        app.status().lblJob->setText(QStringLiteral("Install Game: Orchard Run"));
+        app.program->runProgress().setTask(QStringLiteral("Install Game: Orchard Run"));
         app.server().StartStatusServer();
 
         QTemporaryDir profile;

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/gui/TrayIconHandler.h"
 #include "config/SettingsStore.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Ticks.h"
@@ -36,7 +37,8 @@ struct StatusBench {
     cStdIO runner;
     FakeDialogs dialogs;
     ToolInterrupt interrupt{runner, dialogs};
-    StatusWindowHandler handler{window, state, trayIcon, interrupt};
+    RunProgress progress;
+    StatusWindowHandler handler{window, state, progress, trayIcon, interrupt};
 
     QString run() { return runner.ExecuteCommand(QuoteArg(folder.toolPath()) + " job"); }
 };

@@ -17,7 +17,8 @@ namespace {
 class RawTray final : public Tray {
 public:
     void add(const QIcon& icon, const QString& text) override {
-        iconNull = icon.isNull();
+        // What a notification area asks for: a small picture that is really drawn.
+        iconDrawn = !icon.pixmap(QSize(22, 22)).isNull() && !icon.pixmap(QSize(16, 16)).isNull();
         tip = text;
         ++adds;
     }
@@ -26,7 +27,7 @@ public:
         balloons << qMakePair(title, text);
     }
     void remove() override { ++removes; }
-    bool iconNull = true;
+    bool iconDrawn = false;
     int adds = 0;
     int removes = 0;
     QString tip;
@@ -87,7 +88,7 @@ void TestTray::addShowsTheApplicationTitle() {
     handler.AddTrayIcon();
     QCOMPARE(tray.adds, 1);
     QCOMPARE(tray.tip, QStringLiteral(" Kestova v1.5 by Orvell"));
-    QVERIFY(!tray.iconNull); // the program's own icon, from its resources
+    QVERIFY(tray.iconDrawn); // the program's own icon, from its resources
 }
 
 void TestTray::textsAreCutToTheirFields_data() {

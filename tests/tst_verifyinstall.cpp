@@ -14,6 +14,7 @@
 #include "platform/Waits.h"
 #include "support/DemoQueueBench.h"
 #include "support/RunEndColumn.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
 
 #include <QCheckBox>
@@ -307,6 +308,37 @@ private slots:
         QCOMPARE(b.desktop.calls, desktop);
         QCOMPARE(b.state.blnRunningInstallNow, false);
         QVERIFY(!b.program->guiLock().isLocked());
+    }
+
+    // The compare names the installed game as name@device, which the tool reads up to the
+    // first "@". While the option is on, the Install page refuses such a name before anything
+    // is queued (off, it is queued as usual); a job queued before the option was turned on is
+    // installed and its row says why it was not compared.
+    void nameHoldingAnAtIsNeverCompared() {
+        VerifyBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.prepareInstallNow(1));
+        b.window.txtGameName->setText("Orchard @ Home");
+        b.window.cmdAddGame->click();
+        QCOMPARE(b.queue().jobCount(), 0);
+        const QStringList refused = b.dialogs.messageTexts();
+        QCOMPARE(refused.size(), 1);
+        QVERIFY2(refused.first().startsWith(
+                     ArgumentProblem(ArgumentKind::GameOnDevice, "Orchard @ Home")) &&
+                     refused.first().contains("\"Verify installed games\""),
+                 qPrintable(refused.first()));
+        b.settings.write("VerifyInstalls", "0");
+        b.window.cmdAddGame->click();
+        QCOMPARE(b.queue().jobCount(), 1);
+        QCOMPARE(b.queue().job(1).Name, QString("Orchard @ Home"));
+
+        b.settings.write("VerifyInstalls", "1");
+        b.queue().clearJobs();
+        b.addInstall("hdd2:", "A@B", b.image("at"));
+        b.run();
+        QCOMPARE(b.results(), QStringList{VerifyNameResult});
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+        QVERIFY(b.commandsWith("compare_iin").isEmpty());
     }
 
     // Off (and a missing key reads as off): no compare runs, the row ends "Complete".

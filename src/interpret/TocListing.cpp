@@ -49,6 +49,9 @@ GameRow ParseGameLine(const QString& line, const TocColumns& columns) {
                      u"0.00") +
         QStringLiteral("GB");
     row.flags = Trim(Mid(line, columns.flagsStart, columns.flagsLength));
+    // The Linux tool 0.9.2 lists a game without flags as "0"; the list shows no flags as none.
+    if (row.flags == u"0")
+        row.flags.clear();
     row.startup = Trim(Mid(line, columns.startupStart, columns.startupLength));
     row.name = Trim(Mid(line, columns.nameStart));
     return row;

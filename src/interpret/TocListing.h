@@ -9,7 +9,7 @@ struct GameRow {
     QString startup;
     QString sizeText; // "4.27GB"
     QString type;     // "CD" or "DVD"
-    QString flags;
+    QString flags;    // empty for none
 };
 
 // One space line of the listing: "total 40960MB, used 10240MB, available 30720MB".

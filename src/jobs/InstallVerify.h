@@ -26,6 +26,11 @@ QString VerifyCommand(const QString& installCommand);
 // The status window's title of the compare: "Verifying [name] on Device [target]".
 QString VerifyingJobText(const InstallCommandParts& parts);
 
+// The result when the installed game cannot be named for the compare: the tool reads
+// name@device up to the first "@", so a name holding one is never compared.
+inline const QString VerifyNameResult =
+    QStringLiteral("Error (a name holding \"@\" cannot be verified)");
+
 // The result of a compare that ended without a result or a completion line.
 inline const QString VerifyUnfinishedResult = QStringLiteral("Error (the compare did not finish)");
 

@@ -67,6 +67,8 @@ JobQueue::JobQueue(QObject* parent) : QAbstractTableModel(parent) {}
 int JobQueue::AddJob(const QString& task, const QString& source, const QString& destination,
                      const QString& name, const QString& startup, const QString& type,
                      const QString& flags) {
+    if (!hasRoomFor(1))
+        return 0;
     const int at = static_cast<int>(m_jobs.size());
     beginInsertRows(QModelIndex(), at, at);
     JobRecord job;
@@ -127,7 +129,7 @@ void JobQueue::clearJobs() {
 
 void JobQueue::restoreJobs(const QList<JobRecord>& jobs) {
     beginResetModel();
-    m_jobs = jobs;
+    m_jobs = jobs.mid(0, MaxJobs);
     endResetModel();
 }
 

@@ -29,6 +29,8 @@ struct JobRecord {
     // in error, so a partial image never looks like a good one.
     QString OutputFile;
     bool ReplaceOutputFile = false;
+
+    bool operator==(const JobRecord&) const = default;
 };
 
 // The job states held in Result.
@@ -73,10 +75,18 @@ public:
                                                                        1700, 1200, 900,  1000};
     static QString columnCaption(int column);
 
+    // Job numbers are 16 bits wide (the runner's CurrentJobNumber), so a queue holds no more
+    // jobs than that can number.
+    static constexpr int MaxJobs = 65535;
+
     explicit JobQueue(QObject* parent = nullptr);
 
+    // Whether that many more jobs fit in the queue.
+    bool hasRoomFor(int jobs) const { return jobs <= MaxJobs - jobCount(); }
+
     // Appends a "Pending" row with these fields and an empty JobCommand; returns its job
-    // number (the new last row). The caller sets the command with setJobCommand.
+    // number (the new last row). The caller sets the command with setJobCommand. A full queue
+    // takes no job: the result is 0 (callers check hasRoomFor first and tell the user).
     int AddJob(const QString& task, const QString& source, const QString& destination,
                const QString& name, const QString& startup, const QString& type,
                const QString& flags);
@@ -92,8 +102,9 @@ public:
     void removeJob(int row);
     void clearJobs();
 
-    // Puts back a queue saved by an earlier run in place of the current rows. It does not count
-    // as a change: the rows are the ones the file already holds.
+    // Puts back a queue saved by an earlier run in place of the current rows (at most MaxJobs of
+    // them: the caller keeps the rest). It does not count as a change: the rows are the ones the
+    // file already holds.
     void restoreJobs(const QList<JobRecord>& jobs);
 
     // JobResults

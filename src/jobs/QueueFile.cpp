@@ -1,6 +1,9 @@
 #include "jobs/QueueFile.h"
 
 #include <QFileInfo>
+#include <QStringDecoder>
+
+#include <algorithm>
 
 namespace {
 
@@ -10,7 +13,8 @@ constexpr const char* JobLine = "[job]";
 QString Escaped(const QString& value) {
     QString out;
     out.reserve(value.size());
-    for (const QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value.at(i);
         switch (c.unicode()) {
         case '\\':
             out += QLatin1String("\\\\");
@@ -25,10 +29,18 @@ QString Escaped(const QString& value) {
             out += QLatin1String("\\t");
             break;
         default:
-            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f) {
                 out += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-            else
+            } else if (c.isHighSurrogate() && i + 1 < value.size() &&
+                       value.at(i + 1).isLowSurrogate()) {
+                out += c; // a pair is one character, and UTF-8 holds it
+                out += value.at(++i);
+            } else if (c.isSurrogate()) {
+                // Half a pair has no UTF-8 form of its own: it would come back as U+FFFD.
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            } else {
                 out += c;
+            }
         }
     }
     return out;
@@ -59,15 +71,22 @@ bool Unescaped(const QString& value, QString& out) {
         case 't':
             out += QLatin1Char('\t');
             break;
-        case 'x': {
-            const QString hex = value.mid(i + 1, 2);
+        case 'x':
+        case 'u': {
+            // \xHH for a control character, \uHHHH for half a surrogate pair.
+            const bool half = value.at(i) == u'u';
+            const qsizetype digits = half ? 4 : 2;
+            const QString hex = value.mid(i + 1, digits);
             const auto isHex = [](QChar h) {
                 return h.isDigit() || QStringLiteral("abcdef").contains(h);
             };
-            if (hex.size() != 2 || !isHex(hex.at(0)) || !isHex(hex.at(1)))
+            if (hex.size() != digits || !std::all_of(hex.begin(), hex.end(), isHex))
                 return false;
-            out += QChar(static_cast<char16_t>(hex.toUInt(nullptr, 16)));
-            i += 2;
+            const QChar unit(static_cast<char16_t>(hex.toUInt(nullptr, 16)));
+            if (half && !unit.isSurrogate())
+                return false;
+            out += unit;
+            i += digits;
             break;
         }
         default:
@@ -118,8 +137,11 @@ QByteArray QueueFileText(const QList<JobRecord>& jobs) {
 }
 
 QueueFileReading ParseQueueFile(const QByteArray& bytes) {
-    const QString text = QString::fromUtf8(bytes);
-    if (text.contains(QChar::ReplacementCharacter) || text.contains(QChar(0)))
+    // Only bytes that are UTF-8 throughout are a queue file; a U+FFFD the file itself holds is
+    // a character like any other.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = decoder.decode(bytes);
+    if (decoder.hasError() || text.contains(QChar(0)))
         return Damaged(QStringLiteral("it is not a text file"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.isEmpty() || lines.first() != QLatin1String(Heading))
@@ -176,8 +198,8 @@ QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs) {
     return jobs;
 }
 
-QString SetAsideName(const QString& path) {
-    const QString base = path + QStringLiteral(".damaged");
+QString SetAsideName(const QString& path, const QString& kind) {
+    const QString base = path + u'.' + kind;
     QString name = base;
     for (int n = 2; QFileInfo::exists(name); ++n)
         name = base + QStringLiteral("-%1").arg(n);

@@ -18,7 +18,9 @@
 //     JobCommand=inject_dvd hdd1: "Alpha Quest" /games/alpha.iso SLUS_201.23
 //
 // In a value a backslash is written "\\", and line breaks, tabs and the other control
-// characters as "\n", "\r", "\t" and "\xHH", so every value stays on its line.
+// characters as "\n", "\r", "\t" and "\xHH", so every value stays on its line; half of a
+// surrogate pair (text decoded from broken input can hold one) is written "\uHHHH", so every
+// text reads back exactly as it was. A file that is not UTF-8 throughout is refused.
 
 inline constexpr const char* QueueFileName = "queue.cfg";
 
@@ -35,6 +37,12 @@ QueueFileReading ParseQueueFile(const QByteArray& text);
 // so it reads "Aborted"; every other row keeps its result.
 QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs);
 
-// The name a damaged queue file is kept under: "queue.cfg" gives "queue.cfg.damaged", or
-// "queue.cfg.damaged-2", "-3", ... when that name is taken.
-QString SetAsideName(const QString& path);
+// The largest queue file read back. A full queue (JobQueue::MaxJobs jobs) with long paths stays
+// well below it; a file that would grow beyond it is not written, so every file the program
+// writes reads back.
+inline constexpr qint64 MaxQueueFileBytes = 256 * 1024 * 1024;
+
+// The name a queue file (or part of one) is kept under when it cannot be put back: "queue.cfg"
+// gives "queue.cfg.damaged", or "queue.cfg.damaged-2", "-3", ... when that name is taken; other
+// kinds than "damaged" likewise.
+QString SetAsideName(const QString& path, const QString& kind = QStringLiteral("damaged"));

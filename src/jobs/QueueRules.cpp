@@ -106,6 +106,13 @@ QString CurrentJobText(int jobNumber, int jobCount) {
            QStringLiteral(" of ") + QString::number(jobCount);
 }
 
+QString QueueFullMessage(int jobCount) {
+    return QStringLiteral("There is no room for more jobs: the job queue holds %1, and one run "
+                          "can number no more than %2. Remove jobs before adding others.")
+        .arg(jobCount)
+        .arg(JobQueue::MaxJobs);
+}
+
 QString PartialFileRemovedResult(const QString& result) {
     if (result.endsWith(u')'))
         return result.chopped(1) + QStringLiteral("; partial file removed)");

@@ -48,6 +48,9 @@ bool PlaysTaskSound(const QString& taskSound, const QString& tasksSound, int job
 // Whether a sound choice names a file to play ("[none selected]" and empty text do not).
 bool SoundChosen(const QString& sound);
 
+// The warning when no more jobs fit in the queue (JobQueue::MaxJobs), with the number it holds.
+QString QueueFullMessage(int jobCount);
+
 // "Currently on Job n of m".
 QString CurrentJobText(int jobNumber, int jobCount);
 

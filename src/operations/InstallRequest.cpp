@@ -62,9 +62,14 @@ QString InstallRequestProblem(const InstallRequest& request, const QString& miss
         return NotEnoughSpaceMessage(needed, request.freeSpaceMB);
 
     // The texts that go onto the command line.
-    if (QString problem = ArgumentProblem(ArgumentKind::GameName, request.gameName);
-        !problem.isEmpty())
+    if (QString problem = ArgumentProblem(
+            request.verify ? ArgumentKind::GameOnDevice : ArgumentKind::GameName, request.gameName);
+        !problem.isEmpty()) {
+        if (request.verify && request.gameName.contains(QLatin1Char('@')))
+            problem += QStringLiteral(" To install the game under this name, turn off \"Verify "
+                                      "installed games\" in Settings & Tools.");
         return problem;
+    }
     if (request.isoSource) {
         if (QString problem = ArgumentProblem(ArgumentKind::FilePath, request.isoPath);
             !problem.isEmpty())

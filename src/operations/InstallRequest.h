@@ -22,6 +22,7 @@ struct InstallRequest {
     bool lanMode = true; // a networked console (else a locally connected disk)
     QString diskEntry;   // the chosen local disk entry
     QString consoleAddress;
+    bool verify = false; // "Verify installed games": the installed game is read back afterwards
 };
 
 // The smallest multiple of 128 that is not below the count (a multiple stays as it is; 0 gives
@@ -43,8 +44,9 @@ QString GameSizeUnknownMessage();
 // caller's text, which differs between queuing and installing at once); not enough free space
 // for the game rounded up to 128 MB (free space that is not a number counts as 0; a size that
 // is not known refuses the request). Then the texts that go onto the command line: a game name,
-// path, startup file or console address that would change where the tool's arguments begin, and
-// a target that names no disk or console.
+// path, startup file or console address that would change where the tool's arguments begin, a
+// game name that the verification could not name on the disk, and a target that names no disk
+// or console.
 QString InstallRequestProblem(const InstallRequest& request, const QString& missingNameText);
 
 // The game's source on the command line: the image path, or the optical drive's device name.

@@ -58,7 +58,8 @@ QString HtmlEscape(const QString& text) {
             out += QLatin1String("&#39;");
             break;
         default:
-            if (c < 0x80)
+            // Control characters and everything outside ASCII as numeric references.
+            if (c >= 0x20 && c < 0x7F)
                 out += QChar(static_cast<char16_t>(c));
             else
                 out += QLatin1String("&#") + QString::number(static_cast<uint>(c)) + u';';
@@ -126,6 +127,8 @@ QByteArray StatusJsonBody(const StatusPageValues& v) {
         {QStringLiteral("jobNumber"), v.jobNumber},
         {QStringLiteral("jobCount"), v.jobCount},
         {QStringLiteral("overallElapsed"), v.overallElapsed},
+        {QStringLiteral("paused"), v.paused},
+        {QStringLiteral("stopping"), v.stopping},
         {QStringLiteral("jobs"), jobs},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);

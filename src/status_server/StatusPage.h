@@ -29,7 +29,10 @@ struct StatusPageValues {
     int jobNumber = 0;
     int jobCount = 0;
     QString overallElapsed;
-    QList<StatusJobRow> jobs; // the JSON answer only
+    // The JSON answer only: the run's state and the queue's rows.
+    bool paused = false;
+    bool stopping = false;
+    QList<StatusJobRow> jobs;
 };
 
 inline constexpr quint16 DefaultStatusPort = 80;
@@ -40,9 +43,9 @@ inline constexpr const char* StatusJsonPath = "/status.json";
 // "5.20 MB/sec"); without a ":" it is the caption from its second character.
 QString SpeedFromCaption(const QString& caption);
 
-// Text made safe for HTML: & < > " ' become entities, and every character outside ASCII a
-// numeric character reference, so the page reads the same whatever character set the browser
-// assumes.
+// Text made safe for HTML: & < > " ' become entities, and every control character (below 0x20,
+// and 0x7F) and every character outside ASCII a numeric character reference, so the page reads
+// the same whatever character set the browser assumes and no raw control byte reaches it.
 QString HtmlEscape(const QString& text);
 
 // The page's body: its twenty parts, each value HTML-escaped. Pure ASCII.

@@ -13,7 +13,10 @@
 //   with a blank, and a tab outside quotes separates arguments.
 // - A startup file is written bare, as an address is: no double quote, blank, tab or control
 //   character.
-enum class ArgumentKind { ConsoleAddress, GameName, FilePath, StartupFile };
+// - A game named together with the device it is on ("name@device", the source of a copy and
+//   the installed game a verification reads back) holds what a game name may hold and no "@":
+//   the tool ends the name at its first "@" and would look for the rest as the device.
+enum class ArgumentKind { ConsoleAddress, GameName, FilePath, StartupFile, GameOnDevice };
 
 // Empty when the text may stand on a command line as that kind of argument; otherwise the
 // message to show the user before anything is queued or run.

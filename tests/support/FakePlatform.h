@@ -6,6 +6,7 @@
 
 #include <QCursor>
 #include <QHash>
+#include <QIcon>
 #include <QMenu>
 #include <QStringList>
 
@@ -24,8 +25,9 @@ class FakeTray final : public Tray {
     Q_OBJECT
 public:
     using Tray::Tray;
-    void add(const QIcon&, const QString& tip) override {
+    void add(const QIcon& shown, const QString& tip) override {
         present = true;
+        icon = shown;
         setTip(tip);
         ++addCount;
     }
@@ -63,6 +65,7 @@ public:
     bool hasNotificationArea = true;
 
     bool present = false;
+    QIcon icon;
     int addCount = 0;
     int removeCount = 0;
     QString tip;

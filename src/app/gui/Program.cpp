@@ -1,6 +1,7 @@
 #include "app/gui/Program.h"
 
 #include "app/gui/AboutHandler.h"
+#include "app/gui/AppIcon.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/ListColumns.h"
 #include "app/gui/MainViews.h"
@@ -8,6 +9,7 @@
 #include "app/gui/SettingsOpener.h"
 #include "app/gui/SoundMenu.h"
 #include "app/gui/TrayIconHandler.h"
+#include "app/gui/TrayProgressTip.h"
 #include "app/gui/TrayWindows.h"
 #include "app/gui/Twips.h"
 #include "app/gui/frmAbout.h"
@@ -111,6 +113,8 @@ InterpreterTargets MainWindowTargets(frmMain& window) {
 void Program::Start() {
     // Not Qt's display name: on X11 that would be appended to every other window's title.
     SetApplicationTitle(QLatin1String(ApplicationTitle));
+    // Every window of the program, and its entry on the task bar, carries the program's icon.
+    QGuiApplication::setWindowIcon(AppIcon());
     m_frmMain->setWindowTitle(QLatin1String(ApplicationTitle));
     // Defaults are written before any window appears.
     if (!m_settings.fileExists())
@@ -141,9 +145,8 @@ void Program::loadMainWindow() {
 
     // Every output chunk is read by the interpreter; the job queue's rows take the results.
     InterpreterTargets targets = MainWindowTargets(main);
-    targets.setStatusWindow(m_frmStatus.get());
-    m_interpreter =
-        std::make_unique<OutputInterpreter>(m_state, m_dialogs, m_tray, &m_jobQueue, targets);
+    targets.progress = &m_runProgress;
+    m_interpreter = std::make_unique<OutputInterpreter>(m_state, m_dialogs, &m_jobQueue, targets);
     const ToolDispatch::ParseOutputHook parse = [this](const QString& text) {
         m_interpreter->ParseOutput(text);
     };
@@ -154,9 +157,10 @@ void Program::loadMainWindow() {
     m_trayWindows = std::make_unique<TrayWindows>(main, m_state);
     m_trayWindows->setTray(m_tray);
     m_trayWindows->setStatusWindow(m_frmStatus.get(),
-                                   [this] { return m_frmStatus->picCurrent->tag(); });
+                                   [this] { return m_runProgress.currentPercent(); });
     m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
                                                    [this] { m_trayWindows->RestoreFromTray(); });
+    m_progressTip = std::make_unique<TrayProgressTip>(m_runProgress, m_tray);
     m_sounds =
         std::make_unique<SoundMenu>(main.mnuTaskSound, main.mnuTasksSound, m_dialogs, m_settings);
     m_jobQueueHandler = std::make_unique<JobQueueHandler>(
@@ -181,8 +185,8 @@ void Program::loadMainWindow() {
         main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,
         *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); }});
     m_statusServer =
-        std::make_unique<StatusServer>(m_state, m_settings, m_dialogs, m_jobQueue, &main,
-                                       m_frmStatus.get(), QLatin1String(ApplicationTitle));
+        std::make_unique<StatusServer>(m_state, m_runProgress, m_settings, m_dialogs, m_jobQueue,
+                                       &main, m_frmStatus.get(), QLatin1String(ApplicationTitle));
 }
 
 void Program::loadSettingsWindow() {
@@ -214,28 +218,16 @@ void Program::loadSettingsWindow() {
 
 void Program::loadJobRunners() {
     frmMain& main = *m_frmMain;
-    m_statusHandler =
-        std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, *m_trayIcon, *m_interrupt);
+    m_statusHandler = std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, m_runProgress,
+                                                            *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
     m_statusHandler->setPutAway([this](QWidget* window) { m_trayWindows->PutAway(window); });
-    const JobRunServices services{main,
-                                  m_state,
-                                  m_jobQueue,
-                                  *m_jobQueueHandler,
-                                  *m_StdIO,
-                                  *m_dispatch,
-                                  *m_statusHandler,
-                                  *m_guiLock,
-                                  *m_trayWindows,
-                                  *m_trayIcon,
-                                  *m_sounds,
-                                  *m_target,
-                                  m_pinger,
-                                  m_desktop,
-                                  m_dialogs,
-                                  m_settings,
-                                  *m_settingsHost,
-                                  m_statusServer.get()};
+    const JobRunServices services{
+        main,       m_state,         m_jobQueue,          *m_jobQueueHandler,
+        *m_StdIO,   *m_dispatch,     *m_statusHandler,    m_runProgress,
+        *m_guiLock, *m_trayWindows,  *m_trayIcon,         *m_sounds,
+        *m_target,  m_pinger,        m_desktop,           m_dialogs,
+        m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
@@ -332,8 +324,10 @@ void Program::ExitProgram() {
         m_exitRequested = true;
         m_dispatch->RefuseCommands();
         if ((m_queueRunner && m_queueRunner->isRunning()) ||
-            (m_installNow && m_installNow->isRunning()))
+            (m_installNow && m_installNow->isRunning())) {
             m_state.blnAbortRequested = true;
+            m_runProgress.setStopping(true);
+        }
         m_interrupt->InterruptTool();
         return;
     }

@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "config/SettingsStore.h"
 #include "jobs/JobQueue.h"
+#include "jobs/RunProgress.h"
 
 #include <QObject>
 #include <memory>
@@ -24,6 +25,7 @@ class InstallNow;
 class MainViews;
 class OutputInterpreter;
 class Pinger;
+class TrayProgressTip;
 class QueuePersistence;
 class QueueRunner;
 class SettingsOpener;
@@ -96,6 +98,7 @@ public:
     QueueRunner& queueRunner() { return *m_queueRunner; }
     InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
+    RunProgress& runProgress() { return m_runProgress; }
     const Settings& settings() const { return m_settings; }
 
 signals:
@@ -129,6 +132,7 @@ private:
     Pinger& m_pinger;
 
     AppState m_state;
+    RunProgress m_runProgress;
     Settings m_settings;
     JobQueue m_jobQueue;
     std::unique_ptr<frmMain> m_frmMain;
@@ -141,6 +145,7 @@ private:
     std::unique_ptr<MainViews> m_views;
     std::unique_ptr<TrayWindows> m_trayWindows;
     std::unique_ptr<TrayIconHandler> m_trayIcon;
+    std::unique_ptr<TrayProgressTip> m_progressTip;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
     std::unique_ptr<QueuePersistence> m_queueFile;

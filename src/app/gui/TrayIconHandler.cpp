@@ -1,11 +1,10 @@
 #include "app/gui/TrayIconHandler.h"
 
+#include "app/gui/AppIcon.h"
 #include "app/gui/frmMain.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/gui/Tray.h"
 
-#include <QGuiApplication>
-#include <QIcon>
 #include <QMenu>
 
 TrayIconHandler::TrayIconHandler(Tray& tray, QMenu* mnuSystray,
@@ -27,12 +26,9 @@ QString TrayIconHandler::ApplicationTitle() {
 }
 
 void TrayIconHandler::AddTrayIcon() {
-    QIcon icon(QStringLiteral(":/kestova/kestova.svg"));
-    if (icon.isNull())
-        icon = QGuiApplication::windowIcon();
     // The tray pops the menu up itself on a right click, on every kind of notification area.
     m_tray.setContextMenu(m_menu);
-    m_tray.add(icon, ApplicationTitle().left(Tray::TipLength));
+    m_tray.add(AppIcon(), ApplicationTitle().left(Tray::TipLength));
 }
 
 void TrayIconHandler::SetTrayTip(const QString& text) {

@@ -5,17 +5,15 @@
 #include "platform/gui/SystemTray.h"
 
 #include <QApplication>
-#include <QIcon>
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    app.setWindowIcon(QIcon(QStringLiteral(":/kestova/kestova.svg")));
     // The program ends through its exit procedure only: the main window may be hidden in the
     // notification area while no other window is open.
     app.setQuitOnLastWindowClosed(false);
 
     QtDialogs dialogs;
-    LinuxDesktop desktop;
+    LinuxDesktop desktop(dialogs);
     SystemTray tray;
     IcmpPinger pinger;
 

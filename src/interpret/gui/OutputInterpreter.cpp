@@ -8,9 +8,8 @@
 #include "interpret/TextRules.h"
 #include "interpret/TocListing.h"
 #include "jobs/JobResults.h"
-#include "jobs/gui/frmStatus.h"
+#include "jobs/RunProgress.h"
 #include "platform/gui/Dialogs.h"
-#include "platform/gui/Tray.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -52,14 +51,6 @@ void drawBar(PercentBarWidget* bar, double percent) {
 
 } // namespace
 
-void InterpreterTargets::setStatusWindow(frmStatus* window) {
-    statusWindow = window;
-    lblRemaining = window ? window->lblRemaining : nullptr;
-    lblSpeed = window ? window->lblSpeed : nullptr;
-    picCurrent = window ? window->picCurrent : nullptr;
-    picOverall = window ? window->picOverall : nullptr;
-}
-
 QTreeWidgetItem* GameRowItem(const QString& name, const QString& startup, const QString& size,
                              const QString& type, const QString& flags) {
     auto* item = new QTreeWidgetItem(QStringList{name, startup, size, type, flags});
@@ -72,9 +63,9 @@ void AddGameRow(QTreeWidget& list, const QString& name, const QString& startup, 
     list.addTopLevelItem(GameRowItem(name, startup, size, type, flags));
 }
 
-OutputInterpreter::OutputInterpreter(AppState& state, Dialogs& dialogs, Tray& tray,
-                                     JobResults* jobs, const InterpreterTargets& targets)
-    : m_state(state), m_dialogs(dialogs), m_tray(tray), m_jobs(jobs), m_targets(targets) {}
+OutputInterpreter::OutputInterpreter(AppState& state, Dialogs& dialogs, JobResults* jobs,
+                                     const InterpreterTargets& targets)
+    : m_state(state), m_dialogs(dialogs), m_jobs(jobs), m_targets(targets) {}
 
 bool OutputInterpreter::runningJob() const {
     return m_state.blnRunningQueueJob || m_state.blnRunningInstallNow;
@@ -207,39 +198,25 @@ bool OutputInterpreter::jobProgress(const QString& text) {
         return false;
     }
 
-    if (progress.remaining)
-        setText(t.lblRemaining, *progress.remaining);
-    if (progress.speed)
-        setText(t.lblSpeed, *progress.speed);
-    const QString speedCaption = t.lblSpeed ? t.lblSpeed->text() : QString();
-
-    drawBar(t.picCurrent, RoundHalfEven(progress.percentValue));
-    if (t.picCurrent)
-        t.picCurrent->setTag(progress.percent);
-
-    const int jobCount = m_jobs ? m_jobs->jobCount() : 0;
-    const int job = m_state.CurrentJobNumber;
-    const bool wholeRun = jobCount > 1 && !m_state.blnRunningInstallNow;
-    QString overallTag;
-    if (wholeRun) {
-        const double overall = OverallPercent(progress.percentValue, jobCount, job);
-        overallTag = NumberText(overall);
-        drawBar(t.picOverall, overall);
-        if (t.picOverall)
-            t.picOverall->setTag(overallTag);
-        m_tray.setTip(ProgressTip(progress.percent, overallTag, job, jobCount, speedCaption));
-    } else {
-        drawBar(t.picOverall, RoundHalfEven(progress.percentValue));
-        m_tray.setTip(SingleJobTip(progress.percent, speedCaption));
-    }
-
-    if (QWidget* window = t.statusWindow) {
-        if (!window->isMinimized())
-            window->setWindowTitle(QStringLiteral(" Status"));
-        else if (wholeRun)
-            window->setWindowTitle(MinimizedCaption(progress.percent, overallTag, job, jobCount));
-        else
-            window->setWindowTitle(SingleJobMinimizedCaption(progress.percent, speedCaption));
+    if (RunProgress* run = t.progress) {
+        RunProgress::Line line;
+        line.percent = progress.percent;
+        line.currentBar = ClampToInt32(RoundHalfEven(progress.percentValue));
+        line.remaining = progress.remaining ? &*progress.remaining : nullptr;
+        line.speed = progress.speed ? &*progress.speed : nullptr;
+        const int jobCount = m_jobs ? m_jobs->jobCount() : 0;
+        const int job = m_state.CurrentJobNumber;
+        line.wholeRun = jobCount > 1 && !m_state.blnRunningInstallNow;
+        if (line.wholeRun) {
+            const double overall = OverallPercent(progress.percentValue, jobCount, job);
+            line.overallBar = ClampToInt32(overall);
+            line.overallPercent = NumberText(overall);
+            line.jobNumber = job;
+            line.jobCount = jobCount;
+        } else {
+            line.overallBar = line.currentBar;
+        }
+        run->readLine(line);
     }
 
     if (progress.complete) {

@@ -14,10 +14,9 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class QWidget;
 class PercentBarWidget;
-class frmStatus;
 class Dialogs;
-class Tray;
 class JobResults;
+class RunProgress;
 struct AppState;
 
 // The controls the interpreter writes to (and the few it reads). A null pointer is a control
@@ -54,15 +53,8 @@ struct InterpreterTargets {
     QPushButton* cmdSaveList = nullptr;
     // Settings window: the drive tools' disk list.
     QComboBox* settingsCmbHD = nullptr;
-    // Status window.
-    QWidget* statusWindow = nullptr;
-    QLabel* lblRemaining = nullptr;
-    QLabel* lblSpeed = nullptr;
-    PercentBarWidget* picCurrent = nullptr;
-    PercentBarWidget* picOverall = nullptr;
-
-    // Points the status window's entries at that window's controls.
-    void setStatusWindow(frmStatus* window);
+    // A running job's progress, which the status window, the tip and the status page show.
+    RunProgress* progress = nullptr;
 };
 
 // A game list row: the name, then startup file, size text, type and flags in columns 1 to 4.
@@ -78,7 +70,7 @@ void AddGameRow(QTreeWidget& list, const QString& name, const QString& startup, 
 // is expected to be, and each part that finishes clears its flag.
 class OutputInterpreter {
 public:
-    OutputInterpreter(AppState& state, Dialogs& dialogs, Tray& tray, JobResults* jobs,
+    OutputInterpreter(AppState& state, Dialogs& dialogs, JobResults* jobs,
                       const InterpreterTargets& targets);
 
     void ParseOutput(const QString& text);
@@ -98,7 +90,6 @@ private:
 
     AppState& m_state;
     Dialogs& m_dialogs;
-    Tray& m_tray;
     JobResults* m_jobs;
     InterpreterTargets m_targets;
 };

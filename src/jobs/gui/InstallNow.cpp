@@ -9,6 +9,7 @@
 #include "interpret/ToolWords.h"
 #include "jobs/InstallNowText.h"
 #include "jobs/QueueRules.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/InstallJobCreator.h"
@@ -33,7 +34,7 @@ void InstallNow::cmdInstall_Click() {
         return;
     m_running = true;
     AppState& state = m_services.state;
-    frmStatus& window = m_services.status.window();
+    RunProgress& progress = m_services.progress;
     const QString name = m_services.main.txtGameName->text();
     if (balloonsOn())
         m_services.trayIcon.ShowBalloon(InstallingBalloon(name));
@@ -42,8 +43,8 @@ void InstallNow::cmdInstall_Click() {
     m_services.status.setRunInProgress(true);
     m_steps.prepareEndActions();
     // The speed, remaining and elapsed labels keep what they show until the tool reports anew.
-    window.lblJob->setText(InstallingBalloon(name));
-    window.lblTask->setText(CurrentJobText(1, 1));
+    progress.setTask(InstallingBalloon(name));
+    progress.setJob(1, 1);
     m_steps.showStatusWindow(true);
 
     const QString line = m_request.BuildInjectCommand();
@@ -51,6 +52,7 @@ void InstallNow::cmdInstall_Click() {
     state.blnRunningInstallNow = true;
     state.blnAbortRequested = false;
     state.JobStartTick = TickCount();
+    progress.startRun();
     m_steps.startStatusServerIfChosen();
     if (balloonsOn())
         m_services.trayIcon.ShowBalloon(InstallingToBalloon(name, target));
@@ -75,6 +77,7 @@ void InstallNow::cmdInstall_Click() {
     m_steps.hideStatusIfChosen();
     m_services.guiLock.EnableGUI(true);
     m_steps.restoreTrayTip();
+    progress.endRun();
     // A game that was installed stays installed: a Stop that came once the tool had finished
     // does not hide that, though it still holds back the power actions.
     const bool stopped = state.blnAbortRequested;

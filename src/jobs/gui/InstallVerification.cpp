@@ -1,16 +1,16 @@
 #include "jobs/gui/InstallVerification.h"
 
 #include "app/AppState.h"
-#include "app/gui/PercentBar.h"
 #include "app/gui/TrayIconHandler.h"
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
 #include "interpret/ToolWords.h"
 #include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/JobRunSteps.h"
 #include "jobs/gui/StatusWindowHandler.h"
-#include "jobs/gui/frmStatus.h"
+#include "tool/ArgumentCheck.h"
 #include "tool/gui/ToolDispatch.h"
 
 #include <QLabel>
@@ -29,15 +29,17 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     const std::optional<InstallCommandParts> parts = InstallParts(installCommand);
     if (!parts)
         return {VerifyUnfinishedResult, {}};
+    // Queued before verification was turned on, or edited since: the tool would read another
+    // game, or none.
+    if (const QString problem = ArgumentProblem(ArgumentKind::GameOnDevice, parts->name);
+        !problem.isEmpty())
+        return {VerifyNameResult, ToolRun{problem, {}}};
     AppState& state = m_s.state;
-    frmStatus& window = m_s.status.window();
-    window.lblJob->setText(VerifyingJobText(*parts));
-    window.lblSpeed->setText(QStringLiteral("Speed: n/a"));
-    window.lblRemaining->setText(QStringLiteral("Time remaining: n/a"));
-    std::int32_t maximum = 100;
-    std::int32_t none = 0;
-    PercentBar(*window.picCurrent, maximum, none);
-    window.picCurrent->setTag(QStringLiteral("0"));
+    RunProgress& progress = m_s.progress;
+    progress.setTask(VerifyingJobText(*parts));
+    progress.setSpeed(QLatin1String(RunProgress::InitialSpeed));
+    progress.setRemaining(QLatin1String(RunProgress::JobStartRemaining));
+    progress.setCurrentPercent(QStringLiteral("0"), 0);
 
     bool& following = installNow ? state.blnRunningInstallNow : state.blnRunningQueueJob;
     following = true;

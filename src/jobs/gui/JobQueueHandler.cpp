@@ -2,6 +2,7 @@
 
 #include "app/gui/Twips.h"
 #include "jobs/JobQueue.h"
+#include "jobs/QueueRules.h"
 #include "platform/gui/Dialogs.h"
 
 #include <QContextMenuEvent>
@@ -21,6 +22,13 @@ const QString NotEditableMessage = QStringLiteral(
     "You cannot edit the command-line for jobs that are completed or currently active.");
 
 } // namespace
+
+bool QueueHasRoom(const JobQueue& queue, Dialogs& dialogs, int jobs) {
+    if (queue.hasRoomFor(jobs))
+        return true;
+    dialogs.warn(QueueFullMessage(queue.jobCount()));
+    return false;
+}
 
 JobQueueHandler::JobQueueHandler(JobQueue& queue, Dialogs& dialogs, const JobQueueWidgets& widgets,
                                  QObject* parent)

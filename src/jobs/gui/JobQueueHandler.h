@@ -25,6 +25,9 @@ struct JobQueueWidgets {
     QGroupBox* fmBrowse = nullptr;
 };
 
+// True when that many more jobs fit in the queue; otherwise the user is told why they do not.
+bool QueueHasRoom(const JobQueue& queue, Dialogs& dialogs, int jobs = 1);
+
 // The Job Queue page's own commands: Remove Job, Clear Jobs, viewing and editing a job's
 // command line (right click, the context-menu key or Shift+F10 on the list), Go Back, and
 // the enabling of "Start Job Queue", "Remove Job" and "Clear Jobs": they are enabled whenever a

@@ -8,6 +8,7 @@ class GuiLock;
 class JobQueue;
 class JobQueueHandler;
 class Pinger;
+class RunProgress;
 class Settings;
 class SettingsWindowHost;
 class SoundMenu;
@@ -30,6 +31,7 @@ struct JobRunServices {
     cStdIO& StdIO;
     ToolDispatch& tool;
     StatusWindowHandler& status;
+    RunProgress& progress;
     GuiLock& guiLock;
     TrayWindows& trayWindows;
     TrayIconHandler& trayIcon;

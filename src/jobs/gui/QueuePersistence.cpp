@@ -9,13 +9,6 @@
 #include <QFileInfo>
 #include <QTimer>
 
-namespace {
-
-// A queue of a few thousand jobs is well under a megabyte; anything far larger is not ours.
-constexpr qint64 MaxQueueFileBytes = 16 * 1024 * 1024;
-
-} // namespace
-
 QueuePersistence::QueuePersistence(JobQueue& queue, Dialogs& dialogs, QString path, QObject* parent)
     : QObject(parent), m_queue(queue), m_dialogs(dialogs), m_path(std::move(path)) {
     connect(&m_queue, &JobQueue::changed, this, &QueuePersistence::scheduleSave);
@@ -49,15 +42,39 @@ void QueuePersistence::Restore() {
         setAside(reading.problem);
         return;
     }
-    const QList<JobRecord> jobs = JobsAfterRestart(reading.jobs);
-    m_queue.restoreJobs(jobs);
-    // A row that read "Active" now reads "Aborted"; the file says so from now on.
-    for (qsizetype n = 0; n < jobs.size(); ++n) {
-        if (jobs.at(n).Result != reading.jobs.at(n).Result) {
-            save();
-            break;
-        }
+    QList<JobRecord> jobs = JobsAfterRestart(reading.jobs);
+    if (jobs.size() > JobQueue::MaxJobs) {
+        keepAsideJobsBeyondLimit(jobs.mid(JobQueue::MaxJobs));
+        jobs.resize(JobQueue::MaxJobs);
     }
+    m_queue.restoreJobs(jobs);
+    // A row that read "Active" now reads "Aborted", and jobs beyond the limit are kept
+    // elsewhere; the file says so from now on.
+    if (jobs != reading.jobs)
+        save();
+}
+
+void QueuePersistence::keepAsideJobsBeyondLimit(const QList<JobRecord>& rest) {
+    const qsizetype total = JobQueue::MaxJobs + rest.size();
+    const QString intro =
+        QStringLiteral("The saved job queue \"%1\" holds %2 jobs, more than the %3 that one run "
+                       "can number. The first %3 are back in the job queue; ")
+            .arg(m_path, QString::number(total), QString::number(JobQueue::MaxJobs));
+    const QString aside = SetAsideName(m_path, QStringLiteral("rest"));
+    const QString error = WriteFileReplacing(aside, QueueFileText(rest));
+    if (error.isEmpty()) {
+        m_dialogs.message(intro + QStringLiteral("the other %1 have been kept in \"%2\".")
+                                      .arg(QString::number(rest.size()), aside),
+                          MessageIcon::Exclamation);
+        return;
+    }
+    // The file still holds every job, so nothing may be written over it in this run.
+    m_saving = false;
+    m_dialogs.message(intro + QStringLiteral("the others could not be kept in \"%1\" (%2), so "
+                                             "the file is left as it is and the job queue is not "
+                                             "saved while Kestova runs.")
+                                  .arg(aside, error),
+                      MessageIcon::Exclamation);
 }
 
 void QueuePersistence::Flush() {
@@ -84,7 +101,12 @@ void QueuePersistence::save() {
     QList<JobRecord> jobs;
     for (int row = 1; row <= m_queue.jobCount(); ++row)
         jobs.append(m_queue.job(row));
-    const QString error = WriteFileReplacing(m_path, QueueFileText(jobs));
+    const QByteArray text = QueueFileText(jobs);
+    const QString error = text.size() > MaxQueueFileBytes
+                              ? QStringLiteral("the queue is larger than the %1 MB that can be "
+                                               "read back")
+                                    .arg(MaxQueueFileBytes / (1024 * 1024))
+                              : WriteFileReplacing(m_path, text);
     if (error.isEmpty()) {
         m_failureShown = false;
         return;

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class Dialogs;
 class JobQueue;
+struct JobRecord;
 
 // Keeps the job queue in queue.cfg: every change of the queue is written at once (beside the
 // file, then renamed over it), and the queue of the last run is put back at start-up. A file
@@ -28,6 +30,7 @@ private:
     void scheduleSave();
     void save();
     void setAside(const QString& why);
+    void keepAsideJobsBeyondLimit(const QList<JobRecord>& rest);
 
     JobQueue& m_queue;
     Dialogs& m_dialogs;

@@ -7,6 +7,7 @@
 #include "config/SettingsStore.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
@@ -54,6 +55,7 @@ void QueueRunner::RunQueue() {
     state.blnAbortRequested = false;
     state.blnRunningInstallNow = false;
     state.QueueStartTick = TickCount();
+    m_services.progress.startRun();
     m_steps.startStatusServerIfChosen();
 
     const int jobCount = queue.jobCount();
@@ -76,17 +78,18 @@ void QueueRunner::RunQueue() {
 void QueueRunner::runJob(int row) {
     AppState& state = m_services.state;
     JobQueue& queue = m_services.queue;
-    frmStatus& window = m_services.status.window();
+    RunProgress& progress = m_services.progress;
 
     m_services.queueView.selectJob(row);
-    window.lblTask->setText(CurrentJobText(row, queue.jobCount()));
-    window.lblSpeed->setText(QStringLiteral("Speed: n/a"));
-    window.lblRemaining->setText(QStringLiteral("Time remaining: n/a"));
-    window.lblCurrentElapsed->setText(QStringLiteral("00:00:00"));
+    progress.setJob(row, queue.jobCount());
+    progress.setSpeed(QLatin1String(RunProgress::InitialSpeed));
+    progress.setRemaining(QLatin1String(RunProgress::JobStartRemaining));
+    progress.setElapsed(QLatin1String(RunProgress::InitialElapsed), progress.overallElapsed());
     queue.setJobResult(row, JobActive);
     state.JobStartTick = TickCount();
+    progress.restartJobClock();
     const QString command = queue.jobCommand(row);
-    window.lblJob->setText(JobDescription(command));
+    progress.setTask(JobDescription(command));
 
     OutputFileAtStart file;
     if (!prepareOutputFile(row, file))
@@ -169,6 +172,7 @@ void QueueRunner::endRun() {
     m_steps.stopStatusServerIfRunning();
     m_services.guiLock.EnableGUI(true);
     m_steps.restoreTrayTip();
+    m_services.progress.endRun();
     m_services.status.setRunInProgress(false);
     m_steps.hideStatusIfChosen();
     if (DeviceHasQueuedJob(m_services.queue, m_steps.deviceName()))

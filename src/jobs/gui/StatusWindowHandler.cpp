@@ -5,6 +5,7 @@
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
 #include "jobs/ElapsedText.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Ticks.h"
 #include "tool/gui/ToolInterrupt.h"
@@ -22,11 +23,11 @@ bool SwitchOn(const Settings& settings, const char* key) {
 
 } // namespace
 
-StatusWindowHandler::StatusWindowHandler(frmStatus& window, AppState& state,
+StatusWindowHandler::StatusWindowHandler(frmStatus& window, AppState& state, RunProgress& progress,
                                          TrayIconHandler& trayIcon, ToolInterrupt& interrupt,
                                          QObject* parent)
-    : QObject(parent), m_window(window), m_state(state), m_trayIcon(trayIcon),
-      m_interrupt(interrupt) {
+    : QObject(parent), m_window(window), m_state(state), m_progress(progress),
+      m_view(window, progress), m_trayIcon(trayIcon), m_interrupt(interrupt) {
     connect(m_window.cmdStop, &QPushButton::clicked, this, &StatusWindowHandler::cmdStop_Click);
     connect(m_window.cmdMinimize, &QPushButton::clicked, this,
             &StatusWindowHandler::cmdMinimize_Click);
@@ -51,10 +52,11 @@ void StatusWindowHandler::UpdateElapsedLabels() {
     if (!jobRunning())
         return;
     const std::uint32_t now = TickCount();
-    const QString current = ElapsedText(now - m_state.JobStartTick, now);
-    m_window.lblCurrentElapsed->setText(current);
-    m_window.lblOverallElapsed->setText(
-        m_state.blnRunningInstallNow ? current : ElapsedText(now - m_state.QueueStartTick, now));
+    const QString current = ElapsedText(now - m_state.JobStartTick - m_progress.jobPausedMs(), now);
+    m_progress.setElapsed(
+        current, m_state.blnRunningInstallNow
+                     ? current
+                     : ElapsedText(now - m_state.QueueStartTick - m_progress.runPausedMs(), now));
 }
 
 void StatusWindowHandler::PrepareEndActions(bool lanMode, const Settings& settings) {
@@ -72,9 +74,11 @@ void StatusWindowHandler::CentreOver(const QWidget& mainWindow) {
 }
 
 void StatusWindowHandler::cmdStop_Click() {
-    m_trayIcon.SetTrayTip(TrayIconHandler::ApplicationTitle());
     m_state.blnAbortRequested = true;
+    if (m_progress.active())
+        m_progress.setStopping(true);
     m_interrupt.InterruptTool();
+    m_trayIcon.SetTrayTip(TrayIconHandler::ApplicationTitle());
 }
 
 void StatusWindowHandler::cmdMinimize_Click() {

@@ -24,7 +24,7 @@ void BackupToPcHandler::cmdBackupPC_Click() {
     if (s.refused(ArgumentKind::GameName, name))
         return;
     const std::optional<QString> device = s.deviceReference();
-    if (!device)
+    if (!device || s.queueFull())
         return;
 
     FileDialogRequest request;

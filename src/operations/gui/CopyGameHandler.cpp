@@ -89,10 +89,11 @@ std::optional<CopyGameHandler::Source> CopyGameHandler::chosenSource() const {
     if (!game)
         return std::nullopt;
     const QString name = game->text(0);
-    if (s.refused(ArgumentKind::GameName, name))
+    // The copy names the game as name@device.
+    if (s.refused(ArgumentKind::GameOnDevice, name))
         return std::nullopt;
     const std::optional<QString> device = s.deviceReference();
-    if (!device)
+    if (!device || s.queueFull())
         return std::nullopt;
     return Source{name, game->text(TypeColumn), *device};
 }

@@ -80,6 +80,8 @@ void DeleteHandler::mnuDeleteQueue_Click() {
     const std::optional<QString> device = checkedTarget(names);
     if (!device)
         return;
+    if (s.queueFull(static_cast<int>(names.size())))
+        return;
     if (s.dialogs.message(DeleteQueueQuestion(names), MessageIcon::Exclamation,
                           MessageButtons::YesNo) != MessageAnswer::Yes)
         return;

@@ -6,6 +6,7 @@
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
+#include "jobs/gui/JobQueueHandler.h"
 #include "operations/GameJobs.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/gui/Dialogs.h"
@@ -46,6 +47,7 @@ InstallRequest InstallJobCreator::CurrentRequest() const {
     request.lanMode = !m_window.optLocal->isChecked();
     request.diskEntry = m_window.cmbHD->currentText();
     request.consoleAddress = m_window.txtIP->text();
+    request.verify = m_settings.read(QStringLiteral("VerifyInstalls")) == u"1";
     return request;
 }
 
@@ -82,6 +84,8 @@ void InstallJobCreator::ResetInstallPage(bool selectIsoSource) {
 }
 
 void InstallJobCreator::cmdAddGame_Click() {
+    if (!QueueHasRoom(m_queue, m_dialogs))
+        return;
     if (!ValidateInstallRequest(QLatin1String(MissingNameForQueue)))
         return;
     const InstallRequest request = CurrentRequest();

@@ -31,6 +31,8 @@ void MakeIsoHandler::cmdMakeISO_Click() {
         s.dialogs.warn(EnterGameNameMessage());
         return;
     }
+    if (s.queueFull())
+        return;
 
     FileDialogRequest request;
     request.filter = DiscImageFilter();

@@ -5,6 +5,7 @@
 #include "devices/gui/TargetSelection.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
+#include "jobs/gui/JobQueueHandler.h"
 #include "operations/GameJobs.h"
 #include "platform/gui/Dialogs.h"
 
@@ -29,6 +30,10 @@ std::optional<QString> OperationServices::deviceReference() const {
     if (window.optLAN->isChecked() && refused(ArgumentKind::ConsoleAddress, reference))
         return std::nullopt;
     return reference;
+}
+
+bool OperationServices::queueFull(int jobs) const {
+    return !QueueHasRoom(queue, dialogs, jobs);
 }
 
 int OperationServices::addJob(const QString& task, const QString& source,

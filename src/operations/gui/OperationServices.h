@@ -44,6 +44,9 @@ struct OperationServices {
     // address cannot stand on a command line.
     std::optional<QString> deviceReference() const;
 
+    // Warns and returns true when the queue has no room for that many more jobs.
+    bool queueFull(int jobs = 1) const;
+
     // Appends a "Pending" job with these fields (no startup file, type or flags) and this
     // command line; returns the job's number.
     int addJob(const QString& task, const QString& source, const QString& destination,

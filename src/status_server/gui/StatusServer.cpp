@@ -1,9 +1,9 @@
 #include "status_server/gui/StatusServer.h"
 
 #include "app/AppState.h"
-#include "app/gui/PercentBar.h"
 #include "config/SettingsStore.h"
 #include "jobs/JobQueue.h"
+#include "jobs/RunProgress.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/gui/Dialogs.h"
 #include "status_server/StatusPageServer.h"
@@ -11,29 +11,30 @@
 #include <QLabel>
 #include <QWidget>
 
-StatusServer::StatusServer(AppState& state, const Settings& settings, Dialogs& dialogs,
-                           JobQueue& jobs, QWidget* mainWindow, frmStatus* statusWindow,
-                           QString title, QObject* parent)
-    : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs), m_jobs(jobs),
-      m_mainWindow(mainWindow), m_statusWindow(statusWindow), m_title(std::move(title)),
+StatusServer::StatusServer(AppState& state, const RunProgress& progress, const Settings& settings,
+                           Dialogs& dialogs, JobQueue& jobs, QWidget* mainWindow,
+                           frmStatus* statusWindow, QString title, QObject* parent)
+    : QObject(parent), m_state(state), m_progress(progress), m_settings(settings),
+      m_dialogs(dialogs), m_jobs(jobs), m_mainWindow(mainWindow), m_statusWindow(statusWindow),
+      m_title(std::move(title)),
       m_server(new StatusPageServer([this] { return CurrentValues(); }, this)) {}
 
 StatusServer::~StatusServer() = default;
 
 StatusPageValues StatusServer::CurrentValues() const {
     StatusPageValues v;
-    if (m_statusWindow) {
-        const frmStatus& w = *m_statusWindow;
-        v.task = w.lblJob->text();
-        v.currentPercent = w.picCurrent->tag();
-        v.currentElapsed = w.lblCurrentElapsed->text();
-        v.remaining = w.lblRemaining->text();
-        v.speed = SpeedFromCaption(w.lblSpeed->text());
-        v.overallPercent = w.picOverall->tag();
-        v.overallElapsed = w.lblOverallElapsed->text();
-    }
-    v.jobNumber = m_state.CurrentJobNumber;
-    v.jobCount = m_jobs.jobCount();
+    const RunProgress& p = m_progress;
+    v.task = p.task();
+    v.currentPercent = p.currentPercent();
+    v.currentElapsed = p.currentElapsed();
+    v.remaining = p.remaining();
+    v.speed = SpeedFromCaption(p.speedCaption());
+    v.overallPercent = p.overallPercent();
+    v.overallElapsed = p.overallElapsed();
+    v.jobNumber = p.jobNumber();
+    v.jobCount = p.jobCount();
+    v.paused = p.paused();
+    v.stopping = p.stopping();
     for (int row = 1; row <= m_jobs.jobCount(); ++row) {
         const JobRecord job = m_jobs.job(row);
         v.jobs.append({job.Result, job.Task, job.Source, job.Destination, job.Name});

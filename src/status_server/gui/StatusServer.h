@@ -11,23 +11,24 @@ class Dialogs;
 class JobQueue;
 class QLabel;
 class QWidget;
+class RunProgress;
 class Settings;
 class StatusPageServer;
 class frmStatus;
 struct AppState;
 
-// The remote status server of the program: the page built from the status window and the job
-// queue, on port 80 or the StatusPort setting, with the main window's caption telling while it
-// runs. A run (the queue runner, Install Now) and the settings window's Test button each hold
-// it; it runs while either holds it, and the exit stops it whoever holds it. When the port
-// cannot be opened the caption stays as it is and the user is told once: in the status window
-// for a run, in a message box for the Test button.
+// The remote status server of the program: the page built from the run's progress (the texts
+// the status window shows) and the job queue, on port 80 or the StatusPort setting, with the main
+// window's caption telling while it runs. A run (the queue runner, Install Now) and the settings
+// window's Test button each hold it; it runs while either holds it, and the exit stops it whoever
+// holds it. When the port cannot be opened the caption stays as it is and the user is told once: in
+// the status window for a run, in a message box for the Test button.
 class StatusServer final : public QObject, public StatusServerControl {
     Q_OBJECT
 public:
-    StatusServer(AppState& state, const Settings& settings, Dialogs& dialogs, JobQueue& jobs,
-                 QWidget* mainWindow, frmStatus* statusWindow, QString title,
-                 QObject* parent = nullptr);
+    StatusServer(AppState& state, const RunProgress& progress, const Settings& settings,
+                 Dialogs& dialogs, JobQueue& jobs, QWidget* mainWindow, frmStatus* statusWindow,
+                 QString title, QObject* parent = nullptr);
     ~StatusServer() override;
 
     // StatusServerControl: a run starts and ends.
@@ -53,6 +54,7 @@ private:
     void showRunNotice(const QString& text);
 
     AppState& m_state;
+    const RunProgress& m_progress;
     const Settings& m_settings;
     Dialogs& m_dialogs;
     JobQueue& m_jobs;
