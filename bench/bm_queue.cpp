@@ -38,6 +38,8 @@ public:
     void standby() override {}
     void playSound(const QString&) override {}
     void openUrl(const QString&) override {}
+    void showTaskProgress(double, int) override {}
+    void clearTaskProgress() override {}
 };
 
 class NoConsole final : public Pinger {

@@ -20,6 +20,11 @@ foreach(size 16 22 24 32 48 64 128 256)
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/assets/kestova.svg
         DESTINATION share/icons/hicolor/scalable/apps)
+# The software centres' description, and the disc image types the menu entry opens that the
+# shared MIME database does not know by itself.
+install(FILES ${CMAKE_SOURCE_DIR}/assets/org.example.kestova.metainfo.xml DESTINATION share/metainfo)
+install(FILES ${CMAKE_SOURCE_DIR}/assets/kestova-mime.xml DESTINATION share/mime/packages
+        RENAME kestova.xml)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/copyright DESTINATION share/doc/kestova)
 # The change log and the manual page, compressed as Debian wants them (without timestamps).
 set(kestova_changelog ${CMAKE_BINARY_DIR}/packaging/changelog)
@@ -38,11 +43,12 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "Orvell")
 set(CPACK_PACKAGE_CONTACT "Orvell <kestova@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "manage PlayStation 2 games on an HDLoader disk")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Kestova is a desktop program that manages PlayStation 2 games on a\n"
-    "PS2-formatted hard disk in the HDLoader layout, attached to the computer\n"
-    "or inside a networked console. Every operation is a command line for the\n"
-    "outside tool hdl_dump.")
+# One text: strings listed one after another would become a CMake list, joined by ";".
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+       "Kestova is a desktop program that manages PlayStation 2 games on a\n"
+       "PS2-formatted hard disk in the HDLoader layout, attached to the computer\n"
+       "or inside a networked console. Every operation is a command line for the\n"
+       "outside tool hdl_dump.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -7,8 +7,9 @@ packages=(cmake g++ make ninja-build pkg-config
           libsimpleini-dev libbenchmark-dev)
 if [ "${1:-}" = "--test" ]; then
     packages+=(clang libclang-rt-dev xvfb xauth chromium genisoimage lintian dpkg-dev)
-    # A private message bus for the tests that speak D-Bus.
-    packages+=(dbus-daemon)
+    # A private message bus for the tests that speak D-Bus; the checkers of the package's
+    # AppStream file and image types.
+    packages+=(dbus-daemon appstream shared-mime-info)
     # A window manager, a notification area and tools to look at windows on a virtual display.
     packages+=(openbox trayer xdotool x11-utils imagemagick)
 fi

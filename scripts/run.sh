@@ -5,7 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-scripts/build.sh build
+# Only what this command starts: the program, the stand-in and the bridge (the test command
+# builds the tests and benchmarks).
+KESTOVA_TARGETS="kestova hdl_dump hdl_dump_bridge" scripts/build.sh build
 if [ "${1:-}" = "--real-tool" ]; then
     if [ -z "${KESTOVA_REAL_HDL_DUMP:-}" ] && ! command -v hdl_dump >/dev/null; then
         echo "No real hdl_dump found: install it so that it is on PATH, or name it with"

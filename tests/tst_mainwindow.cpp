@@ -107,6 +107,8 @@ private slots:
     void nothingIsClippedAtCommonFontSizes();
 
     void dialogsShowMarkupAsItIs();
+    void enterNeverConfirmsAQuestion_data();
+    void enterNeverConfirmsAQuestion();
 };
 
 void TestMainWindow::controlsAreNamedTypedAndAccessible_data() {
@@ -568,6 +570,35 @@ void TestMainWindow::dialogsShowMarkupAsItIs() {
     const auto typed = dialogs.input("New name for " + name + ":", "Rename", name);
     QCOMPARE(seen, (QStringList{"Delete " + name + "?", "New name for " + name + ":"}));
     QCOMPARE(typed, std::optional<QString>(name));
+}
+
+// Every Yes/No question confirms something that cannot be undone: a stray Enter or Escape
+// answers No. Messages without No keep their usual default.
+void TestMainWindow::enterNeverConfirmsAQuestion_data() {
+    QTest::addColumn<MessageButtons>("buttons");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<MessageAnswer>("answer");
+    QTest::newRow("Yes/No, Enter")
+        << MessageButtons::YesNo << int(Qt::Key_Return) << MessageAnswer::No;
+    QTest::newRow("Yes/No, Escape")
+        << MessageButtons::YesNo << int(Qt::Key_Escape) << MessageAnswer::No;
+    QTest::newRow("Yes/No/Cancel, Enter")
+        << MessageButtons::YesNoCancel << int(Qt::Key_Return) << MessageAnswer::No;
+    QTest::newRow("OK, Enter") << MessageButtons::Ok << int(Qt::Key_Return) << MessageAnswer::Ok;
+}
+
+void TestMainWindow::enterNeverConfirmsAQuestion() {
+    QFETCH(MessageButtons, buttons);
+    QFETCH(int, key);
+    QFETCH(MessageAnswer, answer);
+    QtDialogs dialogs;
+    QTimer::singleShot(0, [key] {
+        if (QWidget* modal = QApplication::activeModalWidget())
+            QTest::keyClick(modal, Qt::Key(key));
+    });
+    QCOMPARE(dialogs.message(QStringLiteral("ARE YOU 100% SURE?"), MessageIcon::Critical, buttons,
+                             QStringLiteral("Format")),
+             answer);
 }
 
 QTEST_MAIN(TestMainWindow)

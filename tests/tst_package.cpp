@@ -1,6 +1,7 @@
 // The Debian package made from the build: unpacked into a temporary root, it holds the program
 // and the bridge (as the program's hdl_dump) in their private folder, the command on PATH, the
-// icon and the menu entry, depends on the run-time libraries, and lintian finds no error in it.
+// icon, the menu entry with the image types it opens, the AppStream file, depends on the run-time
+// libraries, is built hardened, and lintian finds no error or warning in it.
 #include "app/gui/AppIcon.h"
 
 #include <QDir>
@@ -101,8 +102,111 @@ private slots:
         QFile desktop(root() + QStringLiteral("/usr/share/applications/kestova.desktop"));
         QVERIFY(desktop.open(QIODevice::ReadOnly));
         const QString entry = QString::fromUtf8(desktop.readAll());
-        QVERIFY(entry.contains(QStringLiteral("\nExec=kestova\n")));
+        // Files opened from a file manager are handed to it, several at once.
+        QVERIFY(entry.contains(QStringLiteral("\nExec=kestova %F\n")));
         QVERIFY(entry.contains(QStringLiteral("\nIcon=kestova\n")));
+    }
+
+    QString desktopEntry() const {
+        QFile file(root() + QStringLiteral("/usr/share/applications/kestova.desktop"));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The values of one key of the menu entry, split at ";".
+    QStringList desktopEntryList(const QString& key) const {
+        for (const QString& line : desktopEntry().split(u'\n'))
+            if (line.startsWith(key + u'='))
+                return line.mid(key.size() + 1).split(u';', Qt::SkipEmptyParts);
+        return {};
+    }
+
+    void menuEntryHasKeywords() {
+        const QStringList keywords = desktopEntryList(QStringLiteral("Keywords"));
+        for (const char* word : {"PlayStation", "PS2", "HDLoader"})
+            QVERIFY2(keywords.contains(QLatin1String(word)), qPrintable(keywords.join(u';')));
+    }
+
+    // Each image type the menu entry declares is one the desktop recognises by the file name:
+    // the system's MIME database with the package's own additions, built afresh here.
+    void imageTypesAreDeclaredAndKnown_data() {
+        QTest::addColumn<QString>("fileName");
+        QTest::addColumn<QString>("type");
+        QTest::newRow("ISO image") << "game.iso"
+                                   << "application/x-cd-image";
+        QTest::newRow("cue sheet") << "game.cue"
+                                   << "application/x-cue";
+        QTest::newRow("Nero image") << "game.nrg"
+                                    << "application/x-nrg";
+    }
+    void imageTypesAreDeclaredAndKnown() {
+        QFETCH(QString, fileName);
+        QFETCH(QString, type);
+        QVERIFY2(desktopEntryList(QStringLiteral("MimeType")).contains(type), qPrintable(type));
+        const QString update =
+            QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+        if (update.isEmpty())
+            QSKIP("update-mime-database is not installed (scripts/deps.sh --test installs it)");
+        QTemporaryDir mime;
+        QVERIFY(QDir().mkpath(mime.path() + QStringLiteral("/packages")));
+        QVERIFY(QFile::copy(QStringLiteral("/usr/share/mime/packages/freedesktop.org.xml"),
+                            mime.path() + QStringLiteral("/packages/freedesktop.org.xml")));
+        const QString ours = root() + QStringLiteral("/usr/share/mime/packages/kestova.xml");
+        QVERIFY(QFile::copy(ours, mime.path() + QStringLiteral("/packages/kestova.xml")));
+        const Run run = Start(update, {mime.path()});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+        QFile globs(mime.path() + QStringLiteral("/globs2"));
+        QVERIFY(globs.open(QIODevice::ReadOnly));
+        const QString pattern =
+            u':' + type + QStringLiteral(":*") + fileName.mid(fileName.indexOf(u'.'));
+        QVERIFY2(QString::fromUtf8(globs.readAll()).contains(pattern + u'\n'), qPrintable(pattern));
+    }
+
+    void appStreamFilePassesTheValidator() {
+        const QString metainfo =
+            root() + QStringLiteral("/usr/share/metainfo/org.example.kestova.metainfo.xml");
+        QVERIFY(QFileInfo(metainfo).isFile());
+        QFile file(metainfo);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        // It names the menu entry that the package installs.
+        QVERIFY(QString::fromUtf8(file.readAll())
+                    .contains(QStringLiteral(
+                        "<launchable type=\"desktop-id\">kestova.desktop</launchable>")));
+        const QString appstreamcli = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+        if (appstreamcli.isEmpty())
+            QSKIP("appstreamcli is not installed (scripts/deps.sh --test installs appstream)");
+        const Run run = Start(appstreamcli, {"validate", "--no-net", "--pedantic", metainfo});
+        QVERIFY2(run.exitCode == 0, qPrintable(run.output));
+    }
+
+    void descriptionIsOneText() {
+        const Run description = Start(QStringLiteral("dpkg-deb"), {"-f", m_deb, "Description"});
+        QCOMPARE(description.exitCode, 0);
+        QVERIFY2(description.output.contains(QStringLiteral("HDLoader layout")),
+                 qPrintable(description.output));
+        QVERIFY2(!description.output.contains(u';'), qPrintable(description.output));
+    }
+
+    // The hardening of Debian's builds: relocations read-only and bound at start-up, stack
+    // protection. (Fortified calls show only where a call's buffer size is known when it is
+    // compiled, so their absence proves nothing.)
+    void programsAreHardened_data() {
+        QTest::addColumn<QString>("file");
+        QTest::newRow("program") << "usr/lib/kestova/kestova";
+        QTest::newRow("the program's hdl_dump") << "usr/lib/kestova/hdl_dump";
+    }
+    void programsAreHardened() {
+        QFETCH(QString, file);
+        const QString readelf = QStandardPaths::findExecutable(QStringLiteral("readelf"));
+        if (readelf.isEmpty())
+            QSKIP("readelf is not installed (it comes with binutils)");
+        const QString path = root() + u'/' + file;
+        const Run headers =
+            Start(readelf, {"--wide", "--program-headers", "--dynamic", "--dyn-syms", path});
+        QCOMPARE(headers.exitCode, 0);
+        QVERIFY2(headers.output.contains(QStringLiteral("GNU_RELRO")), "no RELRO");
+        QVERIFY2(headers.output.contains(QStringLiteral("BIND_NOW")) ||
+                     headers.output.contains(QStringLiteral("Flags: NOW")),
+                 "no immediate binding");
+        QVERIFY2(headers.output.contains(QStringLiteral("__stack_chk_fail")), "no stack protector");
     }
 
     void hdlDumpIsTheBridgeNotTheStandIn() {
@@ -134,13 +238,15 @@ private slots:
             QVERIFY2(depends.output.contains(QLatin1String(package)), qPrintable(depends.output));
     }
 
-    void lintianFindsNoError() {
+    void lintianFindsNoErrorOrWarning() {
         const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
         if (lintian.isEmpty())
             QSKIP("lintian is not installed (scripts/deps.sh --test installs it)");
-        const Run run = Start(lintian, {"--fail-on", "error", "--tag-display-limit", "0", m_deb});
+        const Run run = Start(lintian, {"--pedantic", "--fail-on", "error,warning",
+                                        "--tag-display-limit", "0", m_deb});
         QVERIFY2(run.exitCode == 0, qPrintable(run.output));
         QVERIFY2(!run.output.contains(QStringLiteral("E: ")), qPrintable(run.output));
+        QVERIFY2(!run.output.contains(QStringLiteral("W: ")), qPrintable(run.output));
     }
 };
 

@@ -1,4 +1,5 @@
 #include "config/SettingsStore.h"
+#include "platform/ProgramFolder.h"
 #include "support/TestFiles.h"
 
 #include <QFile>
@@ -229,6 +230,40 @@ private slots:
         QCOMPARE(SettingsFileLocation(QStringLiteral("/opt/kestova/"), writable, configHome,
                                       QStringLiteral("/home/u")),
                  expected);
+    }
+
+    // Settings and dialogs stay out of an installed program's folder, also when root runs it
+    // and could write there.
+    void programFolderIsUsersOwn_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<bool>("writable");
+        QTest::addColumn<bool>("owned");
+        QTest::addColumn<bool>("own");
+        QTest::newRow("build folder") << "/home/u/kestova/build" << true << true << true;
+        QTest::newRow("installed, run by root") << "/usr/lib/kestova" << true << true << false;
+        QTest::newRow("installed under /usr/local")
+            << "/usr/local/lib/kestova" << true << true << false;
+        QTest::newRow("installed under /opt") << "/opt/kestova" << true << true << false;
+        QTest::newRow("a tree that only begins like /usr")
+            << "/usrdata/kestova" << true << true << true;
+        QTest::newRow("not writable") << "/home/u/kestova" << false << true << false;
+        QTest::newRow("another user's folder") << "/srv/shared/kestova" << true << false << false;
+    }
+    void programFolderIsUsersOwn() {
+        QFETCH(QString, folder);
+        QFETCH(bool, writable);
+        QFETCH(bool, owned);
+        QFETCH(bool, own);
+        QCOMPARE(FolderIsUsersOwn(folder, writable, owned), own);
+    }
+
+    void fileDialogsStartInTheHomeFolderOutsideTheUsersOwn() {
+        QCOMPARE(FileDialogStartFolder(m_dir.path() + u'/'), m_dir.path() + u'/');
+        QString home = QDir::homePath();
+        if (!home.endsWith(u'/'))
+            home += u'/';
+        QCOMPARE(FileDialogStartFolder(QStringLiteral("/usr/lib/kestova/")), home);
+        QCOMPARE(FileDialogStartFolder(QStringLiteral("/nonexistent/kestova/")), home);
     }
 
     void programFolderOrConfigFolder() {

@@ -1,7 +1,10 @@
 // The status window's behaviour: end actions, closing during a job, elapsed labels, Stop and the
 // end of a tool that ignores it, centring.
 #include "app/AppState.h"
+#include "app/gui/PercentBar.h"
 #include "app/gui/TrayIconHandler.h"
+#include "app/gui/TrayWindows.h"
+#include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "jobs/RunProgress.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -235,6 +238,67 @@ private slots:
         const QRect own = b.window.frameGeometry();
         QCOMPARE(own.left(), mainFrame.left() + mainFrame.width() / 2 - own.width() / 2);
         QCOMPARE(own.top(), mainFrame.top() + mainFrame.height() / 2 - own.height() / 2);
+    }
+
+    // The first window after start-up was never shown: it is centred by the size showing it
+    // gives it, at the user's font, not by a default size.
+    void firstCentringUsesTheRealSize() {
+        QWidget main;
+        main.setGeometry(0, 0, 800, 600);
+        main.show(); // its frame stands in for the one the status window does not have yet
+        AppState state;
+        FakeTray tray;
+        QMenu menu;
+        TrayIconHandler trayIcon{tray, &menu, [] {}};
+        cStdIO runner;
+        FakeDialogs dialogs;
+        ToolInterrupt interrupt{runner, dialogs};
+        frmStatus window;
+        QFont large = window.font();
+        large.setPointSize(16);
+        for (QWidget* control : window.findChildren<QWidget*>())
+            control->setFont(large);
+        StatusWindowHandler handler{window, state, trayIcon, interrupt};
+        handler.CentreOver(main);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), window.sizeHint().expandedTo(window.minimumSizeHint()));
+        const QPoint offset = window.frameGeometry().center() - main.frameGeometry().center();
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // Closed by the user with no job running, the window is unloaded: the restore of the main
+    // window does not bring it back, and nothing of the last run is left in it.
+    void closedWindowIsUnloaded() {
+        StatusBench b;
+        frmMain main;
+        TrayWindows windows{main, b.state};
+        windows.setStatusWindow(&b.window, [&b] { return b.window.picCurrent->tag(); });
+        main.show();
+        b.window.show();
+        std::int32_t maximum = 100;
+        std::int32_t value = 40;
+        PercentBar(*b.window.picCurrent, maximum, value);
+        b.window.picCurrent->setTag(QStringLiteral("40.00"));
+        b.window.lblTask->setText(QStringLiteral("Currently on Job 2 of 3"));
+        b.window.lblSpeed->setText(QStringLiteral("Speed: 2.00 MB/s"));
+        b.window.setWindowTitle(QStringLiteral("40% Status"));
+        b.window.chkShutdown->setChecked(true);
+
+        QVERIFY(b.window.close());
+        QVERIFY(!b.window.isVisible());
+        QVERIFY(b.window.picCurrent->tag().isEmpty());
+        QVERIFY(b.window.picCurrent->text().isEmpty());
+        QCOMPARE(b.window.lblTask->text(), QStringLiteral("Currently on Job X of X"));
+        QCOMPARE(b.window.lblSpeed->text(), QStringLiteral("Speed: n/a"));
+        QCOMPARE(b.window.windowTitle(), QStringLiteral(" Status"));
+        QVERIFY(!b.window.chkShutdown->isChecked());
+
+        windows.cmdMinimize_Click();
+        windows.RestoreFromTray();
+        QVERIFY(main.isVisible());
+        QVERIFY(!b.window.isVisible());
     }
 };
 

@@ -2,6 +2,7 @@
 
 #include "platform/FileWrite.h"
 #include "platform/OrdinaryFile.h"
+#include "platform/ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,14 +107,13 @@ IniResult save(const LoadedIni& loaded, const QString& file) {
 } // namespace
 
 QString SettingsFilePath(const QString& appDir) {
-    const QFileInfo folder(appDir);
-    return SettingsFileLocation(appDir, folder.isDir() && folder.isWritable(),
+    return SettingsFileLocation(appDir, ProgramFolderIsUsersOwn(appDir),
                                 qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath());
 }
 
-QString SettingsFileLocation(const QString& appDir, bool appDirWritable,
+QString SettingsFileLocation(const QString& appDir, bool appDirIsUsersOwn,
                              const QString& xdgConfigHome, const QString& home) {
-    if (appDirWritable)
+    if (appDirIsUsersOwn)
         return appDir + QStringLiteral("config.cfg");
     // A relative XDG_CONFIG_HOME is not valid and is ignored.
     const QString configHome =

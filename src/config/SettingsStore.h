@@ -15,12 +15,13 @@
 // A file that exists but cannot be read (no read permission, not an ordinary file, far too
 // large) is never written over: writing to it would lose every setting it holds.
 
-// Where the settings file lives: in the program's folder when this user can write to it (a
-// build folder, an unpacked copy), otherwise, for an installed program, in
-// $XDG_CONFIG_HOME/kestova/ ($HOME/.config/kestova/ when that is unset or not absolute).
+// Where the settings file lives: in the program's folder when that folder is the user's own (a
+// build folder, an unpacked copy; see ProgramFolderIsUsersOwn), otherwise, for an installed
+// program, in $XDG_CONFIG_HOME/kestova/ ($HOME/.config/kestova/ when that is unset or not
+// absolute).
 QString SettingsFilePath(const QString& appDir);
 // The same rule with everything it depends on given.
-QString SettingsFileLocation(const QString& appDir, bool appDirWritable,
+QString SettingsFileLocation(const QString& appDir, bool appDirIsUsersOwn,
                              const QString& xdgConfigHome, const QString& home);
 
 // The largest settings file read; a bigger one is not a settings file of this program.

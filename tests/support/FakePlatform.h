@@ -18,7 +18,13 @@ public:
     void standby() override { calls << QStringLiteral("standby"); }
     void playSound(const QString& wavPath) override { calls << QStringLiteral("sound ") + wavPath; }
     void openUrl(const QString& url) override { calls << QStringLiteral("url ") + url; }
+    // The task bar entry's progress, one entry per change: "42% 3 left", or "cleared".
+    void showTaskProgress(double progress, int jobsLeft) override {
+        taskProgress << QStringLiteral("%1% %2 left").arg(qRound(progress * 100)).arg(jobsLeft);
+    }
+    void clearTaskProgress() override { taskProgress << QStringLiteral("cleared"); }
     QStringList calls;
+    QStringList taskProgress;
 };
 
 class FakeTray final : public Tray {

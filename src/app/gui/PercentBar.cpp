@@ -51,7 +51,7 @@ QAccessibleInterface* PercentBarAccessibleFactory(const QString& className, QObj
 } // namespace
 
 PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
-    : QWidget(parent), m_scaleWidth(initialScaleWidth) {
+    : QWidget(parent), m_initialScaleWidth(initialScaleWidth), m_scaleWidth(initialScaleWidth) {
     // Before anything asks for the bar's interface (setting a name does, when assistive
     // technology is active), or a plain widget's interface would be kept for it.
     static const bool factoryInstalled = [] {
@@ -61,6 +61,14 @@ PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
     Q_UNUSED(factoryInstalled);
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAccessibleName(tr("Percentage"));
+}
+
+void PercentBarWidget::reset() {
+    m_scaleWidth = m_initialScaleWidth;
+    m_value = 0;
+    m_text.clear();
+    m_tag.clear();
+    update();
 }
 
 QColor PercentBarWidget::barColor() const {

@@ -25,6 +25,9 @@ public:
     QString tag() const { return m_tag; }
     void setTag(const QString& tag) { m_tag = tag; }
 
+    // Back to the state it was made in: its first scale, no value, no figure, no tag.
+    void reset();
+
     QColor barColor() const;
     void setBarColor(const QColor& color);
 
@@ -37,6 +40,7 @@ protected:
 private:
     friend void PercentBar(PercentBarWidget& bar, std::int32_t& maximum, std::int32_t& value);
 
+    double m_initialScaleWidth;
     double m_scaleWidth;
     double m_value = 0;
     QString m_text;

@@ -12,6 +12,7 @@
 #include "app/gui/TrayProgressTip.h"
 #include "app/gui/TrayWindows.h"
 #include "app/gui/Twips.h"
+#include "app/gui/WindowPlace.h"
 #include "app/gui/frmAbout.h"
 #include "app/gui/frmMain.h"
 #include "config/gui/SettingsTargets.h"
@@ -58,7 +59,6 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QTreeWidget>
 #include <array>
 #include <cstdint>
@@ -255,15 +255,7 @@ void Program::setCompactLayout() {
 }
 
 void Program::centreOnScreen() {
-    QScreen* screen = m_frmMain->screen();
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    const QRect area = screen->availableGeometry();
-    const QSize size = m_frmMain->frameGeometry().size();
-    m_frmMain->move(area.x() + area.width() / 2 - size.width() / 2,
-                    area.y() + area.height() / 2 - size.height() / 2);
+    CentreWindowOnScreen(*m_frmMain);
 }
 
 void Program::applyViewOutput() {

@@ -17,9 +17,6 @@ public:
     SettingsOpener(frmMain& window, std::function<QWidget*()> settingsWindow,
                    std::function<void()> selectFirstTab, QObject* parent = nullptr);
 
-    // The top left corner that centres a window of the given size on the main window.
-    static QPoint CentredOn(const QRect& mainFrame, const QSize& size);
-
 public slots:
     void OpenSettings();
 

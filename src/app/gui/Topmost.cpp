@@ -1,6 +1,7 @@
 #include "app/gui/Topmost.h"
 
 #include <QWidget>
+#include <QWindow>
 
 namespace {
 
@@ -9,15 +10,18 @@ void setStaysOnTop(QWidget* window, bool onTop) {
         return;
     if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint) == onTop)
         return;
-    // Changing a window flag re-creates the native window and hides it; put it back where it
-    // was, as it was.
-    const bool visible = window->isVisible();
-    const QRect geometry = window->geometry();
-    window->setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible) {
-        window->setGeometry(geometry);
-        window->show();
+    const Qt::WindowFlags flags = window->windowFlags().setFlag(Qt::WindowStaysOnTopHint, onTop);
+    QWindow* native = window->windowHandle();
+    if (!native) {
+        // Not made yet: the window is made with the flag when it is first shown.
+        window->setWindowFlags(flags);
+        return;
     }
+    // The desktop is told about the change of the window as it stands. Changing the widget's
+    // flags would make a new native window, which the desktop places anew, and from a place
+    // read before the desktop had placed the first one.
+    window->overrideWindowFlags(flags);
+    native->setFlags(flags);
 }
 
 } // namespace

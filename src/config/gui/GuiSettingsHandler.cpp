@@ -3,6 +3,7 @@
 #include "app/SoundCaption.h"
 
 #include "app/gui/Topmost.h"
+#include "app/gui/WindowPlace.h"
 #include "config/ColorValue.h"
 #include "config/SettingsStore.h"
 #include "config/ToolConfig.h"
@@ -200,10 +201,13 @@ void GuiSettingsHandler::ApplyFont(const QString& name, int size, bool bold, boo
         font.setPointSize(size);
     font.setBold(bold);
     font.setItalic(italic);
-    for (QWidget* window : windows())
+    for (QWidget* window : windows()) {
         for (QWidget* control : controlsOf(window))
             if (control != m_targets.txtOutput)
                 control->setFont(font);
+        // A larger font must not push a window off its screen.
+        KeepWindowOnScreen(*window);
+    }
 }
 
 void GuiSettingsHandler::ApplyColors(bool foreground, std::int32_t color) {

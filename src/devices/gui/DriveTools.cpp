@@ -13,6 +13,7 @@
 #include "interpret/TextRules.h"
 #include "interpret/ToolFailure.h"
 #include "platform/Pinger.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gui/Dialogs.h"
 #include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
@@ -222,7 +223,7 @@ void DriveTools::cmdBackupTOC_Click() {
     request.filter = BackupTocFilter();
     request.fileName = TocDefaultFileName();
     request.defaultExt = QStringLiteral("bak");
-    request.initialDir = AppDir();
+    request.initialDir = FileDialogStartFolder(AppDir());
     request.confirmOverwrite = true;
     const std::optional<QString> file = tocFileForCommand(m_dialogs.saveFile(request));
     if (!file)
@@ -264,7 +265,7 @@ void DriveTools::cmdRestoreTOC_Click() {
     FileDialogRequest request;
     request.title = QStringLiteral("Restore TOC");
     request.filter = RestoreTocFilter();
-    request.initialDir = AppDir();
+    request.initialDir = FileDialogStartFolder(AppDir());
     request.mustExist = true;
     const std::optional<QString> file = tocFileForCommand(m_dialogs.openFile(request));
     if (!file)

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/gui/TrayIconHandler.h"
+#include "app/gui/WindowPlace.h"
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
 #include "jobs/ElapsedText.h"
@@ -67,10 +68,8 @@ void StatusWindowHandler::PrepareEndActions(bool lanMode, const Settings& settin
 }
 
 void StatusWindowHandler::CentreOver(const QWidget& mainWindow) {
-    const QRect main = mainWindow.frameGeometry();
-    const QSize own = m_window.frameGeometry().size();
-    m_window.move(main.left() + main.width() / 2 - own.width() / 2,
-                  main.top() + main.height() / 2 - own.height() / 2);
+    // By the size the window really has, also before it was ever shown.
+    CentreWindowOver(m_window, mainWindow);
 }
 
 void StatusWindowHandler::cmdStop_Click() {
@@ -89,12 +88,16 @@ void StatusWindowHandler::cmdMinimize_Click() {
 }
 
 bool StatusWindowHandler::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == &m_window && event->type() == QEvent::Close &&
-        (jobRunning() || m_runInProgress)) {
-        // The window must stay reachable while a job runs: it goes to the task bar instead.
-        event->ignore();
-        m_window.showMinimized();
-        return true;
+    if (watched == &m_window && event->type() == QEvent::Close) {
+        if (jobRunning() || m_runInProgress) {
+            // The window must stay reachable while a job runs: it goes to the task bar instead.
+            event->ignore();
+            m_window.showMinimized();
+            return true;
+        }
+        // Closed, the window is unloaded: nothing of the last run stays to bring it back when
+        // the main window is restored.
+        m_window.Unload();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -31,7 +31,6 @@ QPushButton* plainButton(const QString& caption, const char* name, QWidget* pare
 
 frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     setObjectName(QStringLiteral("frmStatus"));
-    setWindowTitle(QStringLiteral(" Status"));
     QFont tahoma(QStringLiteral("Tahoma"));
     tahoma.setStyleHint(QFont::SansSerif);
     setFont(tahoma);
@@ -45,18 +44,16 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     fmOverall = named(new QGroupBox(tr("Overall Completion"), this), "fmOverall");
     picOverall = named(new PercentBarWidget(BarDesignWidthTwips, fmOverall), "picOverall");
     picOverall->setAccessibleName(tr("Overall completion"));
-    lblOverallElapsed =
-        named(new QLabel(QStringLiteral("00:00:00"), fmOverall), "lblOverallElapsed");
+    lblOverallElapsed = named(new QLabel(fmOverall), "lblOverallElapsed");
     lblOverallElapsed->setAccessibleDescription(tr("Overall elapsed time"));
-    lblTask = named(new QLabel(tr("Currently on Job X of X"), fmOverall), "lblTask");
+    lblTask = named(new QLabel(fmOverall), "lblTask");
 
     fmCurrent = named(new QGroupBox(tr("Current Job"), this), "fmCurrent");
     picCurrent = named(new PercentBarWidget(BarDesignWidthTwips, fmCurrent), "picCurrent");
     picCurrent->setAccessibleName(tr("Current job completion"));
-    lblCurrentElapsed =
-        named(new QLabel(QStringLiteral("00:00:00"), fmCurrent), "lblCurrentElapsed");
+    lblCurrentElapsed = named(new QLabel(fmCurrent), "lblCurrentElapsed");
     lblCurrentElapsed->setAccessibleDescription(tr("Current job elapsed time"));
-    lblRemaining = named(new QLabel(tr("Time Remaining: n/a"), fmCurrent), "lblRemaining");
+    lblRemaining = named(new QLabel(fmCurrent), "lblRemaining");
 
     chkShutdown = named(new QCheckBox(tr("Shutdown PC"), this), "chkShutdown");
     chkShutdownPS2 = named(new QCheckBox(tr("Shutdown PS2"), this), "chkShutdownPS2");
@@ -64,13 +61,12 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblJob->setAccessibleDescription(tr("Running job"));
     lblJob->setTextFormat(Qt::PlainText); // a game name is shown as it is, never as markup
     lblFinish = named(new QLabel(tr("  When all jobs are complete:"), this), "lblFinish");
-    lblSpeed = named(new QLabel(tr("Speed: n/a"), this), "lblSpeed");
+    lblSpeed = named(new QLabel(this), "lblSpeed");
     lblServer = named(new QLabel(this), "lblServer");
     lblServer->setWordWrap(true);
     lblServer->setTextFormat(Qt::PlainText);
     lblServer->setAccessibleDescription(tr("Remote status page"));
     lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    lblServer->hide();
 
     // The labels that show values are read by their text; what a bare value (a time, the job's
     // title) stands for is in their accessible description.
@@ -114,4 +110,24 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     setTabOrder(chkShutdown, chkStandby);
     setTabOrder(chkStandby, cmdMinimize);
     setTabOrder(cmdMinimize, cmdStop);
+
+    Unload();
+}
+
+void frmStatus::Unload() {
+    setWindowTitle(QStringLiteral(" Status"));
+    picOverall->reset();
+    picCurrent->reset();
+    lblOverallElapsed->setText(QStringLiteral("00:00:00"));
+    lblTask->setText(tr("Currently on Job X of X"));
+    lblCurrentElapsed->setText(QStringLiteral("00:00:00"));
+    lblRemaining->setText(tr("Time Remaining: n/a"));
+    lblJob->clear();
+    lblSpeed->setText(tr("Speed: n/a"));
+    lblServer->clear();
+    lblServer->hide();
+    for (QCheckBox* box : {chkStandby, chkShutdown, chkShutdownPS2}) {
+        box->setChecked(false);
+        box->setEnabled(true);
+    }
 }

@@ -17,6 +17,10 @@ class frmStatus : public QWidget {
 public:
     explicit frmStatus(QWidget* parent = nullptr);
 
+    // Back to the window as it is made, with nothing of a run left in it: what closing it
+    // unloads. The next run loads it afresh.
+    void Unload();
+
     QPushButton* cmdStop;
     QPushButton* cmdMinimize;
     QCheckBox* chkStandby;

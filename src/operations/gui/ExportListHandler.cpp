@@ -3,6 +3,7 @@
 #include "app/gui/frmMain.h"
 #include "operations/GameListExport.h"
 #include "platform/FileWrite.h"
+#include "platform/ProgramFolder.h"
 #include "platform/gui/Dialogs.h"
 #include "tool/ToolLocation.h"
 
@@ -35,7 +36,7 @@ void ExportListHandler::cmdSaveList_Click() {
     request.filter = ExportFileFilter();
     request.defaultExt = ExportDefaultExtension();
     request.fileName = ExportDefaultFileName();
-    request.initialDir = AppDir();
+    request.initialDir = FileDialogStartFolder(AppDir());
     request.confirmOverwrite = true;
     const std::optional<QString> path = s.dialogs.saveFile(request);
     if (!path || path->isEmpty())

@@ -61,3 +61,11 @@ void LinuxDesktop::playSound(const QString& wavPath) {
 void LinuxDesktop::openUrl(const QString& url) {
     QDesktopServices::openUrl(QUrl(url));
 }
+
+void LinuxDesktop::showTaskProgress(double progress, int jobsLeft) {
+    m_launcher.show(progress, jobsLeft);
+}
+
+void LinuxDesktop::clearTaskProgress() {
+    m_launcher.clear();
+}

@@ -2,6 +2,7 @@
 
 #include "platform/PowerTexts.h"
 #include "platform/gui/Desktop.h"
+#include "platform/gui/LauncherEntry.h"
 #include "platform/gui/PowerCountdown.h"
 
 #include <QDBusConnection>
@@ -23,6 +24,8 @@ public:
     void standby() override;
     void playSound(const QString& wavPath) override;
     void openUrl(const QString& url) override;
+    void showTaskProgress(double progress, int jobsLeft) override;
+    void clearTaskProgress() override;
 
     // The countdown shown now, if any.
     PowerCountdown* countdown() const { return m_countdown; }
@@ -36,4 +39,5 @@ private:
     int m_countdownSeconds;
     QPointer<PowerCountdown> m_countdown;
     std::unique_ptr<QSoundEffect> m_sound; // kept alive while it plays
+    LauncherEntry m_launcher;
 };

@@ -70,10 +70,8 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
 
 } // namespace
 
-MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons,
-                                 const QString& title) {
-    const ArrowPointer arrow;
-    QMessageBox box(parentWindow());
+void QtDialogs::PrepareMessage(QMessageBox& box, const QString& text, MessageIcon icon,
+                               MessageButtons buttons, const QString& title) {
     box.setWindowTitle(titleOrApplication(title));
     box.setTextFormat(Qt::PlainText); // names from a disk or a user are shown as they are
     box.setText(text);
@@ -111,6 +109,19 @@ MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageB
         box.setStandardButtons(QMessageBox::Retry | QMessageBox::Cancel);
         break;
     }
+    // Every question the program asks with Yes is a confirmation of something that cannot be
+    // undone (format, delete, restore, replace, reset, end the tool): Enter and Escape answer No.
+    if (QAbstractButton* no = box.button(QMessageBox::No)) {
+        box.setDefaultButton(QMessageBox::No);
+        box.setEscapeButton(no);
+    }
+}
+
+MessageAnswer QtDialogs::message(const QString& text, MessageIcon icon, MessageButtons buttons,
+                                 const QString& title) {
+    const ArrowPointer arrow;
+    QMessageBox box(parentWindow());
+    PrepareMessage(box, text, icon, buttons, title);
     switch (box.exec()) {
     case QMessageBox::Yes:
         return MessageAnswer::Yes;

@@ -1,11 +1,14 @@
 #include "platform/gui/SystemTray.h"
 
+#include "platform/gui/DesktopNotifications.h"
+
 #include <QIcon>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-SystemTray::SystemTray(QObject* parent) : Tray(parent) {}
+SystemTray::SystemTray(const QDBusConnection& bus, QObject* parent)
+    : Tray(parent), m_notifications(new DesktopNotifications(bus, this)) {}
 
 SystemTray::~SystemTray() {
     remove();
@@ -51,9 +54,14 @@ void SystemTray::setTip(const QString& tip) {
 }
 
 void SystemTray::showBalloon(const QString& title, const QString& text) {
-    if (m_icon && QSystemTrayIcon::supportsMessages())
-        m_icon->showMessage(title.left(BalloonTitleLength), text.left(BalloonTextLength),
-                            QSystemTrayIcon::Information);
+    const QString shortTitle = title.left(BalloonTitleLength);
+    const QString shortText = text.left(BalloonTextLength);
+    // A balloon needs an icon in a notification area to point at; without one (as on a
+    // desktop that has none) the desktop's notification service shows the message.
+    if (m_icon && available() && QSystemTrayIcon::supportsMessages())
+        m_icon->showMessage(shortTitle, shortText, QSystemTrayIcon::Information);
+    else
+        m_notifications->notify(shortTitle, shortText);
 }
 
 void SystemTray::remove() {

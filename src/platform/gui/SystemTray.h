@@ -2,6 +2,9 @@
 
 #include "platform/gui/Tray.h"
 
+#include <QDBusConnection>
+
+class DesktopNotifications;
 class QSystemTrayIcon;
 class QTimer;
 
@@ -11,7 +14,10 @@ public:
     // How often the desktop is asked whether its notification area is still there.
     static constexpr int AvailabilityPollMs = 1500;
 
-    explicit SystemTray(QObject* parent = nullptr);
+    // Balloons that no notification area can show go to the desktop's notification service
+    // on the given bus.
+    explicit SystemTray(const QDBusConnection& bus = QDBusConnection::sessionBus(),
+                        QObject* parent = nullptr);
     ~SystemTray() override;
     void add(const QIcon& icon, const QString& tip) override;
     void setTip(const QString& tip) override;
@@ -23,6 +29,7 @@ public:
 private:
     void pollAvailability();
 
+    DesktopNotifications* m_notifications = nullptr;
     QSystemTrayIcon* m_icon = nullptr;
     QTimer* m_poll = nullptr;
     bool m_available = false;

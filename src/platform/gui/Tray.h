@@ -12,7 +12,8 @@ class QMenu;
 // Desktops differ: a StatusNotifierItem host reports a left click as a single click and never
 // as a double-click, and some desktops have no notification area at all. So the icon's menu is
 // handed to the tray, which shows it itself, and callers ask available() before they hide a
-// window into the icon.
+// window into the icon. Where no notification area can show a balloon, the tray hands it to
+// the desktop's notification service instead.
 class Tray : public QObject {
     Q_OBJECT
 public:

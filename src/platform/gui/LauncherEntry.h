@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QString>
+#include <QVariantMap>
+
+// The program's entry in the task bar or dock: a progress bar and a count drawn over the
+// program's button, as KDE Plasma's task manager and the GNOME docks read them from the
+// signal com.canonical.Unity.LauncherEntry.Update for application://kestova.desktop.
+class LauncherEntry {
+public:
+    static constexpr const char* AppUri = "application://kestova.desktop";
+    static constexpr const char* Interface = "com.canonical.Unity.LauncherEntry";
+    static constexpr const char* ObjectPath = "/com/canonical/unity/launcherentry/kestova";
+
+    explicit LauncherEntry(const QDBusConnection& bus = QDBusConnection::sessionBus());
+
+    // Progress from 0 to 1 and the count shown beside it (a count below 1 is not shown).
+    // Nothing is sent while the shown state stays the same: progress counts in steps of a
+    // hundredth.
+    void show(double progress, int count);
+    // Takes progress and count off the entry.
+    void clear();
+
+    // The properties of one Update signal.
+    static QVariantMap ShownProperties(double progress, int count);
+    static QVariantMap ClearedProperties();
+
+private:
+    void send(const QVariantMap& properties);
+
+    QDBusConnection m_bus;
+    QVariantMap m_last;
+};
