@@ -258,7 +258,8 @@ private slots:
         large.setPointSize(16);
         for (QWidget* control : window.findChildren<QWidget*>())
             control->setFont(large);
-        StatusWindowHandler handler{window, state, trayIcon, interrupt};
+        RunProgress progress;
+        StatusWindowHandler handler{window, state, progress, trayIcon, interrupt};
         handler.CentreOver(main);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
