@@ -1,11 +1,15 @@
 // The status page server under load, in the thread that also runs the tool, as in the program:
 // requests per second from 50 clients that keep asking while a stand-in install runs, the
-// install's throughput with and without them, and a robustness run of misbehaving clients
-// after which no descriptor is left open and the page is still served.
+// install's throughput with and without them, a robustness run of misbehaving clients after
+// which no descriptor is left open and the page is still served, and the JSON answer for a
+// queue of 20,000 jobs changing as a run goes on, with the longest stall of the event loop.
 // Run by hand: build/bm_statuspage
 #include "BenchSupport.h"
 
+#include "jobs/JobQueue.h"
+#include "jobs/RunProgress.h"
 #include "platform/Waits.h"
+#include "status_server/StatusAnswers.h"
 #include "status_server/StatusPage.h"
 #include "status_server/StatusPageServer.h"
 #include "tool/ToolLocation.h"
@@ -89,6 +93,11 @@ StatusPageValues Values() {
     v.jobCount = 1;
     v.overallElapsed = QStringLiteral("00:00:02");
     return v;
+}
+
+QByteArray ValuesAnswer(const StatusTarget& target) {
+    return target.request == StatusRequest::Json ? BuildStatusJson(Values())
+                                                 : BuildStatusPage(Values());
 }
 
 int Connect(quint16 port) {
@@ -206,7 +215,7 @@ void BM_StatusPageUnderLoad(benchmark::State& state) {
         state.SkipWithError("the stand-in tool could not be set up");
         return;
     }
-    StatusPageServer server(Values);
+    StatusPageServer server(ValuesAnswer);
     if (!server.listen(QHostAddress::LocalHost, FreePort())) {
         state.SkipWithError("no port");
         return;
@@ -242,7 +251,7 @@ BENCHMARK(BM_StatusPageUnderLoad)->Unit(benchmark::kSecond)->UseRealTime()->Iter
 void BM_StatusPageRobustness(benchmark::State& state) {
     constexpr int kBadClients = 10000;
     constexpr int kThreads = 200;
-    StatusPageServer server(Values);
+    StatusPageServer server(ValuesAnswer);
     StatusPageServer::Limits limits;
     limits.requestTimeoutMs = 1000;
     server.setLimits(limits);
@@ -313,6 +322,144 @@ void BM_StatusPageRobustness(benchmark::State& state) {
     state.counters["fds_left_over"] = after - before;
 }
 BENCHMARK(BM_StatusPageRobustness)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// Everything until the server closes, or empty on an error.
+QByteArray FetchAll(quint16 port, const QByteArray& request) {
+    const int fd = Connect(port);
+    if (fd < 0)
+        return {};
+    QByteArray got;
+    if (SendAll(fd, request.constData(), static_cast<size_t>(request.size()))) {
+        char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0) {
+                if (n < 0)
+                    got.clear();
+                break;
+            }
+            got.append(buffer, n);
+        }
+    }
+    ::close(fd);
+    return got;
+}
+
+// A queue of 2,000 or 20,000 jobs; 20 clients ask for the JSON answer (pages all over the queue)
+// and the page as fast as they are answered, for five seconds, while the run changes its progress
+// ten times a second and a job's result four times a second. A 1 ms timer on the server's
+// thread measures how long the event loop is kept from it: the longest gap and the 99.9th
+// percentile. Answers are built once per change, so the stalls do not grow with the queue.
+void BM_StatusJsonLargeQueue(benchmark::State& state) {
+    const int kJobs = static_cast<int>(state.range(0));
+    constexpr int kJsonClients = 20;
+    JobQueue queue;
+    for (int i = 1; i <= kJobs; ++i)
+        queue.setJobCommand(
+            queue.AddJob(QStringLiteral("Install"),
+                         QStringLiteral("/home/user/PS2 Games/Collection/game %1.iso").arg(i),
+                         QStringLiteral("hdd1:"), QStringLiteral("Game Number %1").arg(i),
+                         QStringLiteral("SLUS_200.01"), QStringLiteral("DVD-ROM"), QString()),
+            QStringLiteral("inject_dvd hdd1: \"Game Number %1\" game.iso SLUS_200.01").arg(i));
+    if (queue.jobCount() != kJobs) {
+        state.SkipWithError("the queue did not take the jobs");
+        return;
+    }
+    RunProgress progress;
+    progress.startRun();
+    progress.setTask(QStringLiteral("Installing [Game Number 1] onto Device [hdd1:]"));
+    StatusAnswers answers(progress, queue);
+    StatusPageServer server([&](const StatusTarget& t) { return answers.answer(t); });
+    StatusPageServer::Limits limits;
+    // Each client may have its last connection still closing as it opens the next.
+    limits.connectionsPerAddress = 3 * kJsonClients;
+    server.setLimits(limits);
+    if (!server.listen(QHostAddress::LocalHost, FreePort())) {
+        state.SkipWithError("no port");
+        return;
+    }
+    const quint16 port = server.port();
+    double maxStallMs = 0, p999StallMs = 0, requestsPerSecond = 0;
+    long failed = 0;
+    for (auto _ : state) {
+        std::atomic<bool> stop{false};
+        std::atomic<long> served{0}, bad{0};
+        std::atomic<int> running{kJsonClients};
+        std::vector<std::thread> clients;
+        for (int c = 0; c < kJsonClients; ++c)
+            clients.emplace_back([&, c] {
+                for (long n = c; !stop.load(std::memory_order_relaxed); n += kJsonClients) {
+                    const QByteArray request =
+                        n % 4 == 0
+                            ? QByteArray("GET / HTTP/1.0\r\n\r\n")
+                            : "GET /status.json?from=" + QByteArray::number(n * 97 % kJobs + 1) +
+                                  " HTTP/1.0\r\n\r\n";
+                    const QByteArray got = FetchAll(port, request);
+                    if (got.startsWith("HTTP/1.0 200 OK") &&
+                        (got.endsWith("}") || got.endsWith("</html>\r\n")))
+                        ++served;
+                    else
+                        ++bad;
+                }
+                --running;
+            });
+
+        int step = 0;
+        QTimer changes;
+        QObject::connect(&changes, &QTimer::timeout, [&] {
+            ++step;
+            RunProgress::Line line;
+            line.percent = QString::number(step % 100);
+            line.currentBar = step % 100;
+            progress.readLine(line);
+            if (step % 2 == 0)
+                progress.setElapsed(
+                    QStringLiteral("00:00:%1").arg(step % 60, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("00:01:00"));
+            if (step % 25 == 0)
+                queue.setJobResult(1 + step / 25 % kJobs, JobComplete);
+        });
+        changes.start(100);
+
+        std::vector<double> gaps;
+        long long last = MonotonicNs();
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const long long now = MonotonicNs();
+            gaps.push_back((now - last) / 1e6);
+            last = now;
+        });
+        tick.start(1);
+
+        const long long start = MonotonicNs();
+        WaitUntil([&] { return MonotonicNs() - start > 5000000000LL; }, 6000);
+        const double seconds = (MonotonicNs() - start) / 1e9;
+        const long answered = served.load();
+        stop = true;
+        WaitWithTicks([&] { return running.load() == 0; }, 30000);
+        for (std::thread& t : clients)
+            t.join();
+        tick.stop();
+        changes.stop();
+        maxStallMs = gaps.empty() ? 0 : *std::max_element(gaps.begin(), gaps.end());
+        p999StallMs = Percentile(gaps, 0.999);
+        requestsPerSecond = answered / seconds;
+        failed = bad.load();
+    }
+    state.counters["jobs"] = kJobs;
+    state.counters["requests_per_s"] = requestsPerSecond;
+    state.counters["failed_requests"] = static_cast<double>(failed);
+    state.counters["answers_built"] = static_cast<double>(answers.builds());
+    state.counters["max_stall_ms"] = maxStallMs;
+    state.counters["p999_stall_ms"] = p999StallMs;
+}
+BENCHMARK(BM_StatusJsonLargeQueue)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 
 namespace bridge {
 namespace {
@@ -12,13 +13,43 @@ std::string Lower(std::string text) {
     return text;
 }
 
-const Drive* Find(const std::vector<Drive>& drives, const std::string& name) {
-    const std::string wanted = Lower(name);
-    for (const Drive& d : drives)
-        if (d.name == wanted)
-            return &d;
-    return nullptr;
-}
+constexpr unsigned First = 1, Second = 2, Third = 4;
+
+struct Verb {
+    const char* name;
+    VerbShape shape;
+};
+
+// The real tool's verbs and the positions of their devices (its usage texts).
+constexpr Verb kVerbs[] = {
+    {"hdl_toc", {First, 0}},
+    {"toc", {First, 0}},
+    {"map", {First, 0}},
+    {"diag", {First, 0}},
+    {"info", {First, 0}},
+    {"cutout", {First, 0}},
+    {"dump_header", {First, 0}},
+    {"backup_toc", {First, 0}},
+    {"dump_mbr", {First, 0}},
+    {"extract", {First, 0}},
+    {"cdvd_info", {First, 0}},
+    {"cdvd_info2", {First, 0}},
+    {"dump", {First, 0}},
+    {"poweroff", {First, 0}},
+    {"compare_iin", {First | Second, 0}},
+    {"identify", {First, 0}},
+    {"zero", {First, First}},
+    {"initialize", {First, First}},
+    {"restore_toc", {First, First}},
+    {"inject_mbr", {First, First}},
+    {"modify", {First, First}},
+    {"modify_header", {First, First}},
+    {"delete", {First, First}},
+    {"inject_cd", {First | Third, First}},
+    {"inject_dvd", {First | Third, First}},
+    {"install", {First | Second, First}},
+    {"copy_hdd", {First | Second, Second}},
+};
 
 } // namespace
 
@@ -37,36 +68,52 @@ bool IsDriveName(const std::string& text) {
                        [](char c) { return c >= '0' && c <= '9'; });
 }
 
-MappedArguments MapArguments(const std::vector<std::string>& arguments,
-                             const std::vector<Drive>& drives) {
+VerbShape ShapeOf(const std::string& verb) {
+    for (const Verb& v : kVerbs)
+        if (verb == v.name)
+            return v.shape;
+    return {};
+}
+
+std::string DriveNameIn(const std::string& argument) {
+    if (IsDriveName(argument))
+        return argument;
+    const std::size_t at = argument.find('@');
+    if (at != std::string::npos && IsDriveName(argument.substr(at + 1)))
+        return argument.substr(at + 1);
+    return {};
+}
+
+bool NamesDrive(const std::vector<std::string>& arguments) {
+    if (arguments.empty())
+        return false;
+    const VerbShape shape = ShapeOf(arguments[0]);
+    for (std::size_t i = 1; i < arguments.size() && i <= 32; ++i)
+        if ((shape.devices >> (i - 1)) & 1u && !DriveNameIn(arguments[i]).empty())
+            return true;
+    return false;
+}
+
+MappedArguments MapArguments(const std::vector<std::string>& arguments, const DriveList& drives) {
     MappedArguments mapped;
+    const VerbShape shape = arguments.empty() ? VerbShape{} : ShapeOf(arguments[0]);
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string arg = arguments[i];
-        if (i > 0) {
-            const std::size_t at = arg.rfind('@');
-            const std::string tail = at == std::string::npos ? arg : arg.substr(at + 1);
-            if (IsDriveName(tail)) {
-                const Drive* drive = Find(drives, tail);
+        const unsigned bit = i >= 1 && i <= 32 ? 1u << (i - 1) : 0u;
+        if (shape.devices & bit) {
+            if (const std::string name = DriveNameIn(arg); !name.empty()) {
+                const Drive* drive = drives.find(name);
                 if (!drive) {
-                    mapped.unknownName = tail;
+                    mapped.unknownName = name;
                     return mapped;
                 }
-                mapped.drives.push_back(drive);
-                arg =
-                    (at == std::string::npos ? std::string() : arg.substr(0, at + 1)) + drive->path;
+                mapped.drives.push_back({drive, (shape.writes & bit) != 0});
+                arg = arg.substr(0, arg.size() - name.size()) + drive->path;
             }
         }
         mapped.arguments.push_back(std::move(arg));
     }
     return mapped;
-}
-
-bool WritesFirstDrive(const std::string& verb) {
-    static const char* const writers[] = {"inject_cd",   "inject_dvd",    "install", "modify",
-                                          "restore_toc", "initialize",    "delete",  "zero",
-                                          "inject_mbr",  "modify_header", "copy_hdd"};
-    return std::any_of(std::begin(writers), std::end(writers),
-                       [&](const char* w) { return verb == w; });
 }
 
 } // namespace bridge

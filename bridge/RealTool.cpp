@@ -1,5 +1,7 @@
 #include "RealTool.h"
 
+#include "FileText.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -24,6 +26,20 @@ bool SameFile(const std::string& a, const std::string& b) {
            sa.st_ino == sb.st_ino;
 }
 
+// The same program: the same file, or a copy of it.
+bool SameProgram(const std::string& a, const std::string& b) {
+    if (SameFile(a, b))
+        return true;
+    struct stat sa {
+    }, sb{};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0 || sa.st_size != sb.st_size)
+        return false;
+    std::string ta, tb;
+    constexpr std::size_t limit = 64 << 20;
+    return ReadSmallFile(a, limit, ta) == FileRead::Ok &&
+           ReadSmallFile(b, limit, tb) == FileRead::Ok && ta == tb;
+}
+
 std::string SelfPath() {
     char buf[PATH_MAX];
     const ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
@@ -32,14 +48,22 @@ std::string SelfPath() {
 
 } // namespace
 
-std::string FindRealTool() {
-    if (const char* named = std::getenv("KESTOVA_REAL_HDL_DUMP"); named && *named)
-        return IsExecutableFile(named) ? named : std::string();
+RealToolSearch FindRealTool() {
     const std::string self = SelfPath();
+    if (const char* named = std::getenv("KESTOVA_REAL_HDL_DUMP"); named && *named) {
+        if (!IsExecutableFile(named))
+            return {};
+        if (SameProgram(named, self))
+            return {{}, std::string("KESTOVA_REAL_HDL_DUMP=") + named};
+        return {named, {}};
+    }
     if (const std::size_t slash = self.rfind('/'); slash != std::string::npos) {
         const std::string beside = self.substr(0, slash + 1) + "hdl_dump.real";
-        if (IsExecutableFile(beside))
-            return beside;
+        if (IsExecutableFile(beside)) {
+            if (SameProgram(beside, self))
+                return {{}, beside};
+            return {beside, {}};
+        }
     }
     const char* path = std::getenv("PATH");
     std::string dirs = path ? path : "";
@@ -51,8 +75,8 @@ std::string FindRealTool() {
         // An empty entry of PATH stands for the current folder.
         const std::string dir = end > start ? dirs.substr(start, end - start) : std::string(".");
         const std::string candidate = dir + "/hdl_dump";
-        if (IsExecutableFile(candidate) && !SameFile(candidate, self))
-            return candidate;
+        if (IsExecutableFile(candidate) && !SameProgram(candidate, self))
+            return {candidate, {}};
         start = end + 1;
     }
     return {};

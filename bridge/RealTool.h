@@ -6,9 +6,18 @@
 
 namespace bridge {
 
+struct RealToolSearch {
+    std::string path;      // the real tool, or empty
+    std::string leadsBack; // set when the tool named for it is this bridge (a link or a copy)
+};
+
 // KESTOVA_REAL_HDL_DUMP when set, else hdl_dump.real beside this program, else the first
-// hdl_dump on PATH that is not this program itself; empty when there is none.
-std::string FindRealTool();
+// hdl_dump on PATH that is not this program itself (nor a link to it or a copy of it).
+RealToolSearch FindRealTool();
+
+// The variable the bridge sets for the programs it runs; a bridge that finds it set was started
+// by a bridge, through a tool that leads back to it.
+inline constexpr const char* kBridgeRunning = "KESTOVA_BRIDGE_RUNNING";
 
 // Whether the tool knows the verb: a tool without it answers "<verb>: unrecognized command.".
 bool ToolHasVerb(const std::string& tool, const std::string& verb);

@@ -1,6 +1,8 @@
 // The bridge program run as the program runs its tool: the device listing it builds from a
 // kernel block device tree (fake trees in a temporary folder), the device names it turns into
 // paths, how it finds the real tool, and the lines it prints for what the real tool cannot do.
+#include "interpret/QueryListing.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -8,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,11 +30,16 @@ public:
     FakeSystem() { QDir(m_dir.path()).mkpath(QStringLiteral("root/sys/block")); }
 
     QString root() const { return m_dir.path() + QStringLiteral("/root"); }
-    // Lets every user into the folders (for runs as another user).
+    // Lets every user into the folders, and lets them keep disk names (for runs as another
+    // user).
     void openToAll() const {
         QFile::setPermissions(m_dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                                 QFile::ReadOther | QFile::ExeOther |
                                                 QFile::ReadGroup | QFile::ExeGroup);
+        const QString names = path(QStringLiteral("config/kestova"));
+        QDir().mkpath(names);
+        for (const QString& folder : {path(QStringLiteral("config")), names})
+            QFile::setPermissions(folder, QFile::Permissions(0x7777));
     }
     QString path(const QString& name) const { return m_dir.path() + u'/' + name; }
 
@@ -51,6 +59,20 @@ public:
         QDir().mkpath(root() + QStringLiteral("/dev"));
         write(root() + QStringLiteral("/dev/") + name, Sector(apa));
     }
+
+    // Takes the device away, as unplugging it does.
+    void remove(const QString& name) const {
+        QDir(root() + QStringLiteral("/sys/block/") + name).removeRecursively();
+        QFile::remove(root() + QStringLiteral("/dev/") + name);
+    }
+
+    // A file of the fake system, such as "proc/self/mountinfo".
+    void file(const QString& relative, const QByteArray& data) const {
+        QDir().mkpath(QFileInfo(root() + u'/' + relative).path());
+        write(root() + u'/' + relative, data);
+    }
+
+    QString namesFile() const { return path(QStringLiteral("config/kestova/disk-names")); }
 
     void images(const QStringList& lines) const {
         QDir().mkpath(path(QStringLiteral("config/kestova")));
@@ -110,6 +132,35 @@ QStringList DiskLines(const QString& output) {
     }
     return lines;
 }
+
+// The disks a query lists: "hdd0:100" for each line, the name and the size in MB.
+QStringList ListedDisks(const QString& output) {
+    QStringList disks;
+    for (const QString& line : DiskLines(output)) {
+        if (!line.startsWith(u'\t'))
+            continue; // a line of the bridge's own
+        const QStringList f = line.trimmed().split(u' ');
+        disks << f.value(0) + f.value(1);
+    }
+    return disks;
+}
+
+// A tool that leaves a mark when it runs a command: the test sees whether anything reached it.
+// Asked with a verb alone, it only prints its usage, as the real tool does.
+class MarkingTool {
+public:
+    MarkingTool() {
+        FakeSystem::write(path(), "#!/bin/sh\n[ $# -gt 1 ] && echo ran \"$@\" >> \"$0.ran\"\n"
+                                  "echo ran \"$@\"\n");
+        QFile::setPermissions(path(), QFile::ReadOwner | QFile::ExeOwner);
+    }
+    QString path() const { return m_dir.path() + QStringLiteral("/tool"); }
+    bool ran() const { return QFile::exists(path() + QStringLiteral(".ran")); }
+    void reset() const { QFile::remove(path() + QStringLiteral(".ran")); }
+
+private:
+    QTemporaryDir m_dir;
+};
 
 QString RealToolDir() {
     return qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
@@ -203,6 +254,18 @@ private slots:
             << QStringList{"inject_cd", "127.0.0.2", "hdd1:x", "a@b", "/tmp/x.iso"}
             << "inject_cd 127.0.0.2 hdd1:x a@b /tmp/x.iso";
         QTest::newRow("the verb is never mapped") << QStringList{"hdd0:"} << "hdd0:";
+        QTest::newRow("a game named like a disk keeps its name")
+            << QStringList{"modify", "hdd0:", "hdd1:", "cd0:"} << "modify @DEV@/sda hdd1: cd0:";
+        QTest::newRow("an output file ending in a drive name stays a file")
+            << QStringList{"extract", "hdd0:", "Game", "/home/u/backup@cd0:"}
+            << "extract @DEV@/sda Game /home/u/backup@cd0:";
+        QTest::newRow("name@device is split at the first @, as the tool does")
+            << QStringList{"compare_iin", "A@B@hdd1:", "A@hdd1:"}
+            << "compare_iin A@B@hdd1: A@@DEV@/sdb";
+        QTest::newRow("copy between two disks")
+            << QStringList{"copy_hdd", "hdd0:", "hdd1:"} << "copy_hdd @DEV@/sda @DEV@/sdb";
+        QTest::newRow("verb the bridge does not know")
+            << QStringList{"frobnicate", "hdd0:"} << "frobnicate hdd0:";
     }
     void deviceNamesBecomePaths() {
         QFETCH(QStringList, arguments);
@@ -211,6 +274,7 @@ private slots:
         sys.device(QStringLiteral("sda"), 2048, true);
         sys.device(QStringLiteral("sdb"), 2048, true);
         sys.device(QStringLiteral("sr0"), 2048, false);
+        QCOMPARE(sys.run({QStringLiteral("query")}).exitCode, 0);
         const Run r = sys.run(arguments, {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}});
         QCOMPARE(r.exitCode, 0);
         QCOMPARE(r.output, passed.replace(QStringLiteral("@DEV@"), sys.root() + "/dev") + u'\n');
@@ -311,6 +375,7 @@ private slots:
         FakeSystem sys;
         sys.device(QStringLiteral("sda"), 2048, true);
         const QString tool = RealToolDir() + u'/' + build;
+        QCOMPARE(sys.run({QStringLiteral("query")}).exitCode, 0);
         const Run r = sys.run(arguments, {{"KESTOVA_REAL_HDL_DUMP", tool}});
         QCOMPARE(r.exitCode, 100);
         QCOMPARE(r.output, QStringLiteral("hdl_dump: this hdl_dump (") + tool + line);
@@ -347,6 +412,7 @@ private slots:
         QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner |
                                                 QFile::ReadGroup | QFile::ReadOther));
         const QString refused = "hdl_dump: permission denied on " + file + " (hdd0:)" + advice;
+        QCOMPARE(sys.run({QStringLiteral("query")}, {}, true).exitCode, 0);
         const Run rename = sys.run({QStringLiteral("modify"), QStringLiteral("hdd0:"), "a", "b"},
                                    {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}}, true);
         QCOMPARE(rename.exitCode, 113);
@@ -363,6 +429,363 @@ private slots:
         QVERIFY2(line.startsWith(QStringLiteral("\thdd0: ")) && !line.contains(u','),
                  qPrintable(query.output));
         QVERIFY2(query.output.contains(u'\n' + refused), qPrintable(query.output));
+    }
+
+    // Each step: the disks present ("kernel name|files of its folder|MB", files as
+    // "device/serial=A" joined by ","), then "=>" and the disks the listing names.
+    void diskKeepsItsName_data() {
+        QTest::addColumn<QStringList>("steps");
+        QTest::newRow("two USB disks replugged in the other order")
+            << QStringList{"sdb|device/serial=A|100 sdc|device/serial=B|200 => hdd0:100 hdd1:200",
+                           "sdb|device/serial=B|200 sdc|device/serial=A|100 => hdd0:100 hdd1:200"};
+        QTest::newRow("one disk of three removed, then another added, then all back")
+            << QStringList{"sda|wwid=A|100 sdb|wwid=B|200 sdc|wwid=C|300 => hdd0:100 hdd1:200 "
+                           "hdd2:300",
+                           "sda|wwid=A|100 sdb|wwid=C|300 => hdd0:100 hdd2:300",
+                           "sda|wwid=A|100 sdb|wwid=C|300 sdc|wwid=D|400 => hdd0:100 hdd2:300 "
+                           "hdd3:400",
+                           "sdd|wwid=D|400 sda|wwid=A|100 sdc|wwid=B|200 sdb|wwid=C|300 => "
+                           "hdd0:100 hdd1:200 hdd2:300 hdd3:400"};
+        QTest::newRow("known by WWN, serial, or path when it reports neither")
+            << QStringList{"sda|device/wwid=naa.5000c500a1b2c3d4|100 nvme0n1|device/serial=S4X|200 "
+                           "vda||300 => hdd0:100 hdd1:300 hdd2:200",
+                           "sda|device/serial=S4X|200 nvme0n1|device/wwid=naa.5000c500a1b2c3d4|100 "
+                           "vda||300 => hdd0:100 hdd1:300 hdd2:200"};
+        QTest::newRow("network block device while it is connected")
+            << QStringList{"nbd0|backend=console|0 sda|device/serial=A|100 => hdd0:100",
+                           "nbd0|backend=console|500 sda|device/serial=A|100 => hdd0:100 hdd1:500",
+                           "nbd3|backend=console|500 => hdd1:500"};
+        QTest::newRow("loop devices by their backing files") << QStringList{
+            "loop0|loop/backing_file=/i/a.img|100 loop1|loop/backing_file=/i/b.img|200 "
+            "=> hdd0:100 hdd1:200",
+            "loop0|loop/backing_file=/i/b.img|200 => hdd1:200"};
+    }
+    void diskKeepsItsName() {
+        QFETCH(QStringList, steps);
+        FakeSystem sys;
+        QStringList present;
+        for (const QString& step : steps) {
+            const QStringList parts = step.split(QStringLiteral(" => "));
+            for (const QString& name : present)
+                sys.remove(name);
+            present.clear();
+            for (const QString& disk : parts[0].split(u' ', Qt::SkipEmptyParts)) {
+                const QStringList f = disk.split(u'|');
+                sys.device(f[0], f[2].toLongLong() * 2048, false,
+                           f[1].split(u',', Qt::SkipEmptyParts));
+                present << f[0];
+            }
+            const Run r = sys.run({QStringLiteral("query")});
+            QCOMPARE(r.exitCode, 0);
+            QCOMPARE(ListedDisks(r.output), parts.value(1).split(u' ', Qt::SkipEmptyParts));
+        }
+    }
+
+    void absentDiskIsNotConnectedAndNothingRuns() {
+        FakeSystem sys;
+        MarkingTool tool;
+        sys.device(QStringLiteral("sda"), 2048, true, {QStringLiteral("device/serial=A")});
+        sys.device(QStringLiteral("sdb"), 2048, true, {QStringLiteral("device/serial=B")});
+        QCOMPARE(sys.run({QStringLiteral("query")}).exitCode, 0);
+        sys.remove(QStringLiteral("sdb"));
+        const QMap<QString, QString> env{{"KESTOVA_REAL_HDL_DUMP", tool.path()}};
+        const QString away = QStringLiteral("hdl_dump: hdd1: (serial:B) is not connected.\n");
+        for (const QStringList& command : {QStringList{"inject_dvd", "hdd1:", "Game", "/x.iso"},
+                                           QStringList{"compare_iin", "/x.iso", "Game@hdd1:"},
+                                           QStringList{"identify", "hdd1:"}}) {
+            const Run r = sys.run(command, env);
+            QCOMPARE(r.exitCode, 119);
+            QCOMPARE(r.output, away);
+        }
+        QVERIFY(!tool.ran());
+        const Run present = sys.run({QStringLiteral("identify"), QStringLiteral("HDD0:")}, env);
+        QCOMPARE(present.exitCode, 0);
+        QCOMPARE(present.output, QStringLiteral("hdd0:\tserial:A\n"));
+        QCOMPARE(sys.run({QStringLiteral("identify"), QStringLiteral("127.0.0.2")}, env).output,
+                 QStringLiteral("127.0.0.2\t127.0.0.2\n"));
+        // A name never given, and a disk plugged in but not yet listed, have no name.
+        sys.device(QStringLiteral("sdc"), 2048, true, {QStringLiteral("device/serial=C")});
+        const Run unnamed = sys.run({QStringLiteral("hdl_toc"), QStringLiteral("hdd2:")}, env);
+        QCOMPARE(unnamed.exitCode, 102);
+        QVERIFY(!tool.ran());
+    }
+
+    void imageFilesKeepTheirNames() {
+        FakeSystem sys;
+        const auto image = [&](const QString& name, int mb) {
+            const QString file = sys.path(name);
+            FakeSystem::write(file, FakeSystem::Sector(true));
+            QVERIFY(::truncate(QFile::encodeName(file).constData(), mb * 1048576) == 0);
+        };
+        image(QStringLiteral("a.img"), 1);
+        image(QStringLiteral("b.img"), 2);
+        image(QStringLiteral("c.img"), 3);
+        sys.images({sys.path(QStringLiteral("a.img")), sys.path(QStringLiteral("b.img")),
+                    sys.path(QStringLiteral("c.img"))});
+        QCOMPARE(ListedDisks(sys.run({QStringLiteral("query")}).output),
+                 (QStringList{"hdd0:1", "hdd1:2", "hdd2:3"}));
+        // A missing image early in the list moves none of the others.
+        QVERIFY(QFile::remove(sys.path(QStringLiteral("a.img"))));
+        QCOMPARE(ListedDisks(sys.run({QStringLiteral("query")}).output),
+                 (QStringList{"hdd1:2", "hdd2:3"}));
+        // A moved image is another disk: its old name is not connected, it gets a new one.
+        QVERIFY(
+            QFile::rename(sys.path(QStringLiteral("b.img")), sys.path(QStringLiteral("d.img"))));
+        sys.images({sys.path(QStringLiteral("d.img")), sys.path(QStringLiteral("c.img"))});
+        QCOMPARE(ListedDisks(sys.run({QStringLiteral("query")}).output),
+                 (QStringList{"hdd2:3", "hdd3:2"}));
+        const Run old = sys.run({QStringLiteral("identify"), QStringLiteral("hdd1:")});
+        QCOMPARE(old.output, "hdl_dump: hdd1: (file:" + sys.path(QStringLiteral("b.img")) +
+                                 ") is not connected.\n");
+    }
+
+    void damagedNameMapIsSetAside_data() {
+        QTest::addColumn<QByteArray>("damage");
+        QTest::newRow("not a names file") << QByteArray("hdd0: serial:A\nhdd1:\tserial:B\n");
+        QTest::newRow("a line without a tab") << QByteArray(
+            "# Kestova disk names: hddN:, a tab, the disk's identity\nhdd0: serial:A\n"
+            "hdd1:\tserial:B\n");
+        QTest::newRow("a name given twice") << QByteArray(
+            "# Kestova disk names: hddN:, a tab, the disk's identity\nhdd0:\tserial:A\n"
+            "hdd0:\tserial:B\nhdd1:\tserial:C\n");
+        QTest::newRow("cut short") << QByteArray(
+            "# Kestova disk names: hddN:, a tab, the disk's identity\nhdd0:\tserial:A\nhdd1:\tse");
+    }
+    void damagedNameMapIsSetAside() {
+        QFETCH(QByteArray, damage);
+        FakeSystem sys;
+        sys.device(QStringLiteral("sda"), 2048, true, {QStringLiteral("device/serial=A")});
+        sys.device(QStringLiteral("sdb"), 2048, true, {QStringLiteral("device/serial=B")});
+        QCOMPARE(ListedDisks(sys.run({QStringLiteral("query")}).output),
+                 (QStringList{"hdd0:1", "hdd1:1"}));
+        FakeSystem::write(sys.namesFile(), damage);
+        const Run r = sys.run({QStringLiteral("query")});
+        const QString aside = sys.namesFile() + QStringLiteral(".damaged");
+        QVERIFY2(r.output.contains("hdl_dump: the disk names in " + sys.namesFile() +
+                                   " could not be read (") &&
+                     r.output.contains("). The file has been kept as " + aside),
+                 qPrintable(r.output));
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damage);
+        // No name the damaged file mentions is given again, to these disks or to any other.
+        const QStringList names = ListedDisks(r.output);
+        QCOMPARE(names.size(), 2);
+        for (const QString& disk : names)
+            QVERIFY2(!damage.contains(disk.left(5).toUtf8()) && !disk.startsWith(u"hdd0:"),
+                     qPrintable(names.join(u' ')));
+        QCOMPARE(sys.run({QStringLiteral("hdl_toc"), QStringLiteral("hdd0:")},
+                         {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}})
+                     .exitCode,
+                 119);
+        // The new map is sound: the same names again, without a word.
+        const Run again = sys.run({QStringLiteral("query")});
+        QCOMPARE(ListedDisks(again.output), names);
+        QVERIFY(!again.output.contains(QStringLiteral("hdl_dump:")));
+    }
+
+    void unreadableNameMapNamesNoDisk() {
+        FakeSystem sys;
+        sys.device(QStringLiteral("sda"), 2048, true, {QStringLiteral("device/serial=A")});
+        QCOMPARE(ListedDisks(sys.run({QStringLiteral("query")}).output), QStringList{"hdd0:1"});
+        QVERIFY(QFile::remove(sys.namesFile()));
+        QVERIFY(QDir().mkpath(sys.namesFile()));
+        const Run r = sys.run({QStringLiteral("query")});
+        QCOMPARE(ListedDisks(r.output), QStringList());
+        QVERIFY2(r.output.contains("hdl_dump: the disk names in " + sys.namesFile() +
+                                   " cannot be read (it is not an ordinary file). Disks get no "
+                                   "names until it is mended or removed."),
+                 qPrintable(r.output));
+        QVERIFY(QFileInfo(sys.namesFile()).isDir());
+        QCOMPARE(sys.run({QStringLiteral("hdl_toc"), QStringLiteral("hdd0:")},
+                         {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}})
+                     .exitCode,
+                 102);
+    }
+
+    // sda (partitions sda1 8:1, sda2 8:2) and sdb (8:16), with what the computer does with sda.
+    void computersOwnDisksAreRefused_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("the root file system's disk")
+            << QStringList{"proc/self/mountinfo=22 1 8:2 / / rw,relatime shared:1 - ext4 /dev/sda2 "
+                           "rw\n30 22 0:30 / /tmp rw - tmpfs tmpfs rw"}
+            << "mounted at /";
+        QTest::newRow("a btrfs root, known by its source")
+            << QStringList{"proc/self/mountinfo=22 1 0:25 / / rw shared:1 - btrfs /dev/sda2 rw"}
+            << "mounted at /";
+        QTest::newRow("a swap partition")
+            << QStringList{"proc/swaps=Filename\tType\tSize\tUsed\tPriority\n/dev/sda1 "
+                           "partition\t1048572\t0\t-2"}
+            << "in use as swap";
+        QTest::newRow("an LVM member")
+            << QStringList{"sys/block/sda/sda2/holders/dm-0="} << "a member of dm-0";
+        QTest::newRow("a RAID member, the whole disk")
+            << QStringList{"sys/block/sda/holders/md0="} << "a member of md0";
+        QTest::newRow("a disk with nothing mounted")
+            << QStringList{"proc/self/mountinfo=22 1 8:33 / / rw - ext4 /dev/sdc1 rw",
+                           "proc/swaps=Filename\tType\tSize\tUsed\tPriority\n"}
+            << "";
+    }
+    void computersOwnDisksAreRefused() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, reason);
+        FakeSystem sys;
+        MarkingTool tool;
+        sys.device(QStringLiteral("sda"), 4096, false,
+                   {"dev=8:0", "sda1/partition=1", "sda1/dev=8:1", "sda2/partition=2",
+                    "sda2/dev=8:2", "device/serial=A"});
+        sys.device(QStringLiteral("sdb"), 2048, true,
+                   {"dev=8:16", "sdb1/partition=1", "sdb1/dev=8:17", "device/serial=B"});
+        for (const QString& f : files) {
+            const qsizetype eq = f.indexOf(u'=');
+            sys.file(f.left(eq), f.mid(eq + 1).toUtf8() + (eq + 1 < f.size() ? "\n" : ""));
+        }
+        const Run query = sys.run({QStringLiteral("query")});
+        QCOMPARE(DiskLines(query.output).value(0),
+                 QStringLiteral("\thdd0: 2 MB") +
+                     (reason.isEmpty() ? QString() : QStringLiteral(", in use by this computer")));
+        // Kestova shows the mark in its disk lists.
+        QVERIFY(ParseQueryListing(query.output)
+                    .allDisks.value(0)
+                    .endsWith(reason.isEmpty() ? QStringLiteral("- Unknown Format")
+                                               : QStringLiteral("- in use by this computer")));
+        const QMap<QString, QString> env{{"KESTOVA_REAL_HDL_DUMP", tool.path()}};
+        const QString refusal = "hdl_dump: hdd0: (" + sys.root() +
+                                "/dev/sda) is in use by this computer (" + reason +
+                                "); it is not written to.\n";
+        const QList<QStringList> writers{{"inject_dvd", "hdd0:", "Game", "/x.iso", "SLUS_200.70"},
+                                         {"inject_cd", "hdd0:", "Game", "Game@hdd1:"},
+                                         {"install", "hdd0:", "/x.iso"},
+                                         {"modify", "hdd0:", "Game", "New"},
+                                         {"modify", "hdd0:", "Game", "+1"},
+                                         {"modify_header", "hdd0:", "PP.Game"},
+                                         {"delete", "hdd0:", "Game"},
+                                         {"copy_hdd", "hdd1:", "hdd0:"},
+                                         {"initialize", "hdd0:"},
+                                         {"restore_toc", "hdd0:", "/x.bak"},
+                                         {"zero", "hdd0:"},
+                                         {"inject_mbr", "hdd0:", "/MBR.KELF"}};
+        for (const QStringList& command : writers) {
+            tool.reset();
+            const Run r = sys.run(command, env);
+            if (reason.isEmpty()) {
+                QVERIFY2(r.exitCode == 0 && tool.ran(), qPrintable(command.join(u' ')));
+                continue;
+            }
+            QCOMPARE(r.exitCode, 116);
+            QCOMPARE(r.output, refusal);
+            QVERIFY2(!tool.ran(), qPrintable(command.join(u' ')));
+        }
+        const QList<QStringList> readers{{"hdl_toc", "hdd0:"},
+                                         {"toc", "hdd0:"},
+                                         {"backup_toc", "hdd0:", "/x.bak"},
+                                         {"extract", "hdd0:", "Game", "/x.iso"},
+                                         {"compare_iin", "/x.iso", "Game@hdd0:"},
+                                         {"copy_hdd", "hdd0:", "hdd1:"},
+                                         {"diag", "hdd0:"}};
+        for (const QStringList& command : readers) {
+            tool.reset();
+            const Run r = sys.run(command, env);
+            QVERIFY2(r.exitCode == 0 && tool.ran(), qPrintable(command.join(u' ') + r.output));
+        }
+    }
+
+    void imageListIsReadOnlyWhenSafe_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("notice");
+        QTest::newRow("a FIFO") << "fifo"
+                                << " is not an ordinary file; it is not read.";
+        QTest::newRow("a link to an endless device") << "urandom"
+                                                     << " is not an ordinary file; it is not read.";
+        QTest::newRow("far too large") << "large"
+                                       << " is larger than 1 MiB; it is not read.";
+    }
+    void imageListIsReadOnlyWhenSafe() {
+        QFETCH(QString, kind);
+        QFETCH(QString, notice);
+        FakeSystem sys;
+        sys.device(QStringLiteral("sda"), 2048, true);
+        const QString list = sys.path(QStringLiteral("config/kestova/disk-images"));
+        QDir().mkpath(QFileInfo(list).path());
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(list).constData(), 0600), 0);
+        else if (kind == u"urandom")
+            QVERIFY(QFile::link(QStringLiteral("/dev/urandom"), list));
+        else
+            FakeSystem::write(list, QByteArray(2 << 20, '#'));
+        for (const QStringList& command : {QStringList{"query"}, QStringList{"hdl_toc", "hdd0:"}}) {
+            const Run r = sys.run(command, {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}});
+            QCOMPARE(r.exitCode, 0);
+            if (command.size() == 1) {
+                QCOMPARE(ListedDisks(r.output), QStringList{"hdd0:1"});
+                QVERIFY2(
+                    r.output.contains("\nhdl_dump: the disk image list " + list + notice + u'\n'),
+                    qPrintable(r.output));
+            }
+        }
+    }
+
+    void aToolThatLeadsBackIsNotRun_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("KESTOVA_REAL_HDL_DUMP links to the bridge") << "link";
+        QTest::newRow("hdl_dump.real is a copy of the bridge") << "copy";
+        QTest::newRow("a script that starts the bridge again") << "script";
+    }
+    void aToolThatLeadsBackIsNotRun() {
+        QFETCH(QString, how);
+        FakeSystem sys;
+        QTemporaryDir dir;
+        const QString bridge = dir.path() + QStringLiteral("/hdl_dump");
+        QVERIFY(QFile::copy(Bridge(), bridge));
+        QMap<QString, QString> env;
+        if (how == u"link") {
+            QVERIFY(QFile::link(bridge, dir.path() + QStringLiteral("/real")));
+            env.insert(QStringLiteral("KESTOVA_REAL_HDL_DUMP"),
+                       dir.path() + QStringLiteral("/real"));
+        } else if (how == u"copy") {
+            QVERIFY(QFile::copy(Bridge(), dir.path() + QStringLiteral("/hdl_dump.real")));
+        } else {
+            const QString script = dir.path() + QStringLiteral("/wrapper.sh");
+            FakeSystem::write(script, "#!/bin/sh\nexec " + QFile::encodeName(bridge) + " \"$@\"\n");
+            QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
+            env.insert(QStringLiteral("KESTOVA_REAL_HDL_DUMP"), script);
+        }
+        QProcess p;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.remove(QStringLiteral("KESTOVA_REAL_HDL_DUMP"));
+        for (auto it = env.begin(); it != env.end(); ++it)
+            e.insert(it.key(), it.value());
+        e.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
+        p.setProcessEnvironment(e);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")});
+        QVERIFY(p.waitForFinished(30000));
+        const QString out = QString::fromLocal8Bit(p.readAll());
+        QCOMPARE(p.exitCode(), 127);
+        QVERIFY2(out.startsWith(QStringLiteral("hdl_dump: the real hdl_dump (")) &&
+                     out.contains(QStringLiteral(") leads back to this bridge")),
+                 qPrintable(out));
+        QCOMPARE(out.count(u'\n'), 1);
+    }
+
+    // A path or name the bridge prints in its own lines can never be read as a disk.
+    void bridgeLinesCannotBeReadAsDisks() {
+        if (::geteuid() == 0 && QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+            QSKIP("running as root without setpriv: every image file can be opened");
+        FakeSystem sys;
+        sys.openToAll();
+        const QString file =
+            sys.path(QStringLiteral("x\thdd7: 99999 MB, formatted Playstation 2 HDD\r.img"));
+        FakeSystem::write(file, FakeSystem::Sector(true));
+        QVERIFY(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+        sys.images({file});
+        const Run r = sys.run({QStringLiteral("query")}, {}, true);
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.output.contains(QStringLiteral("x\\x09hdd7: 99999 MB")), qPrintable(r.output));
+        const QueryListing listing = ParseQueryListing(r.output);
+        QCOMPARE(listing.allDisks, QStringList{"hdd0:  [.0 GB] - Unknown Format"});
+        QCOMPARE(listing.ps2Disks, QStringList());
     }
 };
 

@@ -54,6 +54,13 @@ private slots:
         QTest::newRow("case matters")
             << "\thdd1: 750 MB, formatted PlayStation 2 HDD" << QStringList{} << QStringList{};
         QTest::newRow("empty") << "" << QStringList{} << QStringList{};
+        QTest::newRow("disk the computer uses")
+            << "\thdd1: 750 MB, formatted Playstation 2 HDD, in use by this computer"
+            << QStringList{"hdd1:  [.7 GB] - in use by this computer"} << QStringList{};
+        QTest::newRow("a bridge line quoting a disk line is no disk")
+            << "hdl_dump: cannot open /x\thdd7: 99999 MB, formatted Playstation 2 HDD (hdd0:)\n"
+               "  hdl_dump: /y\tcd0: 24 MB"
+            << QStringList{} << QStringList{};
     }
     void queryLines() {
         QFETCH(QString, line);

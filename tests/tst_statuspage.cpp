@@ -1,8 +1,13 @@
-// The status page's texts, and its server on a free loopback port: what one client, several
-// clients and misbehaving clients get.
+// The status page's texts, the request reader, the answers built once per change, and the
+// server on a free loopback port: what one client, several clients, clients that close their
+// side early and misbehaving clients get.
+#include "jobs/JobQueue.h"
+#include "jobs/RunProgress.h"
 #include "platform/Waits.h"
+#include "status_server/StatusAnswers.h"
 #include "status_server/StatusPage.h"
 #include "status_server/StatusPageServer.h"
+#include "status_server/StatusRequest.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -11,6 +16,7 @@
 #include <QTcpSocket>
 #include <QtTest>
 #include <memory>
+#include <sys/socket.h>
 
 namespace {
 
@@ -59,6 +65,12 @@ int ContentLength(const QByteArray& response) {
     return at < 0 ? -1 : header.mid(at + 16, header.indexOf('\r', at) - at - 16).toInt();
 }
 
+// The server's answers for the example values.
+QByteArray ExampleAnswer(const StatusTarget& target) {
+    return target.request == StatusRequest::Json ? BuildStatusJson(ExampleValues())
+                                                 : BuildStatusPage(ExampleValues());
+}
+
 // A free port on the loopback address.
 quint16 FreePort() {
     QTcpServer probe;
@@ -68,7 +80,10 @@ quint16 FreePort() {
 // A client of the loopback server. Waits run the event loop, so the server in this thread
 // answers meanwhile.
 struct Client {
-    explicit Client(quint16 port) {
+    // from: the loopback address the client connects from.
+    explicit Client(quint16 port, const QHostAddress& from = QHostAddress()) {
+        if (!from.isNull())
+            socket.bind(from);
         socket.connectToHost(QHostAddress::LocalHost, port);
         QObject::connect(&socket, &QTcpSocket::readyRead, [this] { received += socket.readAll(); });
         QObject::connect(&socket, &QTcpSocket::disconnected, [this] { closed = true; });
@@ -80,6 +95,11 @@ struct Client {
     void send(const QByteArray& data) {
         socket.write(data);
         socket.flush();
+    }
+    // Closes the client's sending side; it goes on reading.
+    void halfClose() {
+        socket.flush();
+        ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
     }
     bool waitClosed(int ms = 5000) {
         return WaitUntil([this] { return closed; }, ms);
@@ -222,6 +242,176 @@ private slots:
         QCOMPARE(int(ClassifyStatusRequest(received)), request);
     }
 
+    void requestTargets_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<bool>("ended");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("fromRow");
+        const int incomplete = int(StatusRequest::Incomplete), page = int(StatusRequest::Page),
+                  json = int(StatusRequest::Json);
+        QTest::newRow("json, first rows")
+            << QByteArray("GET /status.json HTTP/1.0\r\n") << false << json << 1;
+        QTest::newRow("json from row 101")
+            << QByteArray("GET /status.json?from=101 HTTP/1.0\r\n") << false << json << 101;
+        QTest::newRow("among other parameters")
+            << QByteArray("GET /status.json?t=5&from=7&x HTTP/1.1\r\n") << false << json << 7;
+        QTest::newRow("not a number")
+            << QByteArray("GET /status.json?from=abc\r\n") << false << json << 1;
+        QTest::newRow("zero") << QByteArray("GET /status.json?from=0\r\n") << false << json << 1;
+        QTest::newRow("signed") << QByteArray("GET /status.json?from=+5\r\n") << false << json << 1;
+        QTest::newRow("ten digits")
+            << QByteArray("GET /status.json?from=1234567890\r\n") << false << json << 1;
+        QTest::newRow("line ended by the connection")
+            << QByteArray("GET /status.json?from=3") << true << json << 3;
+        QTest::newRow("line not ended, connection open")
+            << QByteArray("GET /status.json?from=3") << false << incomplete << 1;
+        QTest::newRow("bare method ended by the connection")
+            << QByteArray("GET") << true << page << 1;
+        QTest::newRow("no GET before the end")
+            << QByteArray("PUT / HTTP/1.0") << true << incomplete << 1;
+    }
+    void requestTargets() {
+        QFETCH(QByteArray, received);
+        QFETCH(bool, ended);
+        QFETCH(int, request);
+        QFETCH(int, fromRow);
+        const StatusTarget target = ReadStatusRequest(received, ended);
+        QCOMPARE(int(target.request), request);
+        QCOMPARE(target.fromRow, fromRow);
+    }
+
+    // The reader's decision is the one the first deciding byte makes, however the bytes were
+    // split into reads: whole, byte by byte, or in three pieces.
+    void readerDecidesAlikeHoweverTheBytesAreSplit_data() {
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<bool>("ended"); // the client closes its side after the bytes
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("request");
+        QTest::addColumn<int>("fromRow");
+        const int reading = int(StatusRequestReader::State::Reading),
+                  answer = int(StatusRequestReader::State::Answer),
+                  drop = int(StatusRequestReader::State::Drop);
+        const int none = int(StatusRequest::Incomplete), page = int(StatusRequest::Page),
+                  json = int(StatusRequest::Json);
+        // The limit is 64 bytes.
+        QTest::newRow("browser") << QByteArray("GET / HTTP/1.1\r\nHost: x\r\n\r\n") << false
+                                 << answer << page << 1;
+        QTest::newRow("json page") << QByteArray("GET /status.json?from=2 HTTP/1.0\r\n\r\n")
+                                   << false << answer << json << 2;
+        QTest::newRow("GET in a header line")
+            << QByteArray("HEAD / HTTP/1.0\r\nX: GET\r\n\r\n") << false << answer << page << 1;
+        QTest::newRow("head ended before any GET")
+            << QByteArray("POST / HTTP/1.0\r\n\r\nGET / HTTP/1.0\r\n") << false << drop << none
+            << 1;
+        QTest::newRow("line ends on the last byte allowed") << "GET /" + QByteArray(58, 'a') + '\n'
+                                                            << false << answer << page << 1;
+        QTest::newRow("line ends one byte too far") << "GET /" + QByteArray(59, 'a') + '\n'
+                                                    << false << drop << none << 1;
+        QTest::newRow("answered before the limit, more after")
+            << "GET /status.json\n" + QByteArray(200, 'z') << false << answer << json << 1;
+        QTest::newRow("request line ended by the connection")
+            << QByteArray("GET /status.json HTTP/1.0") << true << answer << json << 1;
+        QTest::newRow("no GET when the connection ends")
+            << QByteArray("GE") << true << drop << none << 1;
+        QTest::newRow("nothing at all") << QByteArray() << true << drop << none << 1;
+        QTest::newRow("request line not ended yet")
+            << QByteArray("GET /status.json HTTP/1.0") << false << reading << none << 1;
+    }
+    void readerDecidesAlikeHoweverTheBytesAreSplit() {
+        QFETCH(QByteArray, received);
+        QFETCH(bool, ended);
+        QFETCH(int, state);
+        QFETCH(int, request);
+        QFETCH(int, fromRow);
+        const qsizetype third = received.size() / 3;
+        const QList<QList<QByteArray>> splits = {
+            {received},
+            [&] {
+                QList<QByteArray> bytes;
+                for (const char c : received)
+                    bytes << QByteArray(1, c);
+                return bytes;
+            }(),
+            {received.left(third), received.mid(third, third), received.mid(2 * third)},
+        };
+        for (const QList<QByteArray>& pieces : splits) {
+            StatusRequestReader reader(64);
+            for (const QByteArray& piece : pieces)
+                reader.add(piece);
+            if (ended)
+                reader.end();
+            QCOMPARE(int(reader.state()), state);
+            QCOMPARE(int(reader.target().request), request);
+            QCOMPARE(reader.target().fromRow, fromRow);
+            QVERIFY(reader.buffered() <= 65);
+        }
+    }
+
+    // The answers come from the run's progress and the queue: built once, and again only after
+    // a change; the JSON answer lists a page of rows, with file names but not their folders.
+    void answersAreBuiltOncePerChange() {
+        RunProgress progress;
+        JobQueue queue;
+        for (int i = 1; i <= 250; ++i) {
+            const int row = queue.AddJob(
+                i % 2 ? QStringLiteral("Install") : QStringLiteral("Backup to PC"),
+                i % 2 ? QStringLiteral("/home/me/My Games/game %1.iso").arg(i)
+                      : QStringLiteral("hdd1:"),
+                i % 2 ? QStringLiteral("hdd1:") : QStringLiteral("C:\\Backups\\g%1.iso").arg(i),
+                QStringLiteral("Game %1").arg(i), QString(), QString(), QString());
+            QCOMPARE(row, i);
+        }
+        progress.setTask(QStringLiteral("Installing [Game 1] onto Device [hdd1:]"));
+        StatusAnswers answers(progress, queue);
+
+        const QByteArray page = answers.answer({StatusRequest::Page, 1});
+        QVERIFY(page.contains("<TD>Installing [Game 1] onto Device [hdd1:]</TD>"));
+        QCOMPARE(answers.answer({StatusRequest::Page, 1}), page);
+        QCOMPARE(answers.builds(), 1);
+
+        const auto json = [&](int from) {
+            return QJsonDocument::fromJson(BodyOf(answers.answer({StatusRequest::Json, from})))
+                .object();
+        };
+        const QJsonObject first = json(1);
+        QCOMPARE(first[QStringLiteral("jobsTotal")].toInt(), 250);
+        QCOMPARE(first[QStringLiteral("jobsFrom")].toInt(), 1);
+        const QJsonArray rows = first[QStringLiteral("jobs")].toArray();
+        QCOMPARE(rows.size(), StatusJsonPageRows);
+        QCOMPARE(rows[0].toObject()[QStringLiteral("source")].toString(),
+                 QStringLiteral("game 1.iso"));
+        QCOMPARE(rows[0].toObject()[QStringLiteral("destination")].toString(),
+                 QStringLiteral("hdd1:"));
+        QCOMPARE(rows[1].toObject()[QStringLiteral("source")].toString(), QStringLiteral("hdd1:"));
+        QCOMPARE(rows[1].toObject()[QStringLiteral("destination")].toString(),
+                 QStringLiteral("g2.iso"));
+        QCOMPARE(rows[1].toObject()[QStringLiteral("name")].toString(), QStringLiteral("Game 2"));
+        QVERIFY(!answers.answer({StatusRequest::Json, 1}).contains("My Games"));
+        QCOMPARE(json(201)[QStringLiteral("jobs")].toArray().size(), 50);
+        QCOMPARE(json(201)[QStringLiteral("jobs")]
+                     .toArray()[0]
+                     .toObject()[QStringLiteral("name")]
+                     .toString(),
+                 QStringLiteral("Game 201"));
+        QCOMPARE(json(251)[QStringLiteral("jobs")].toArray().size(), 0);
+        const qint64 built = answers.builds();
+        json(1);
+        QCOMPARE(answers.builds(), built);
+
+        // A change of the progress, of a row, or a queue put back: built anew.
+        progress.setTask(QStringLiteral("Installing [Game 2] onto Device [hdd1:]"));
+        QVERIFY(answers.answer({StatusRequest::Page, 1}).contains("[Game 2]"));
+        queue.setJobResult(1, JobComplete);
+        QCOMPARE(json(1)[QStringLiteral("jobs")]
+                     .toArray()[0]
+                     .toObject()[QStringLiteral("result")]
+                     .toString(),
+                 JobComplete);
+        queue.restoreJobs({});
+        QCOMPARE(json(1)[QStringLiteral("jobsTotal")].toInt(), 0);
+        QVERIFY(answers.builds() > built + 2);
+    }
+
     void portSetting_data() {
         QTest::addColumn<QString>("setting");
         QTest::addColumn<int>("port"); // -1: no port number
@@ -260,7 +450,7 @@ private slots:
     void init() {
         port = FreePort();
         QVERIFY(port != 0);
-        server = std::make_unique<StatusPageServer>([] { return ExampleValues(); });
+        server = std::make_unique<StatusPageServer>(ExampleAnswer);
         QVERIFY2(server->listen(QHostAddress::LocalHost, port), qPrintable(server->errorText()));
     }
     void cleanup() { server.reset(); }
@@ -364,11 +554,85 @@ private slots:
         QVERIFY(silent1.received.isEmpty());
     }
 
+    // A client that closes its sending side right after its request (as "nc -N" does) still
+    // gets the whole answer, also one that ended its request line only with the connection,
+    // and one larger than the socket's buffers.
+    void halfClosedClientGetsTheWholeAnswer_data() {
+        QTest::addColumn<QByteArray>("request");
+        QTest::addColumn<int>("answerBytes"); // 0: the example page or JSON
+        QTest::newRow("whole request") << QByteArray("GET / HTTP/1.0\r\n\r\n") << 0;
+        QTest::newRow("request line without its end") << QByteArray("GET / HTTP/1.0") << 0;
+        QTest::newRow("json without a line end") << QByteArray("GET /status.json") << 0;
+        QTest::newRow("answer larger than the buffers")
+            << QByteArray("GET / HTTP/1.0\r\n\r\n") << 8 * 1024 * 1024;
+    }
+    void halfClosedClientGetsTheWholeAnswer() {
+        QFETCH(QByteArray, request);
+        QFETCH(int, answerBytes);
+        const QByteArray large(answerBytes, 'x');
+        StatusPageServer big([&](const StatusTarget&) { return large; });
+        StatusPageServer* serving = server.get();
+        if (answerBytes > 0) {
+            server->close();
+            QVERIFY(big.listen(QHostAddress::LocalHost, port));
+            serving = &big;
+        }
+        Client client(port);
+        QVERIFY(client.connected());
+        client.send(request);
+        client.halfClose();
+        QVERIFY(client.waitClosed(20000));
+        const QByteArray expected =
+            answerBytes > 0 ? large : ExampleAnswer(ReadStatusRequest(request, true));
+        QCOMPARE(client.received.size(), expected.size());
+        QVERIFY(client.received == expected);
+        QCOMPARE(serving->answered(), 1);
+        QVERIFY(WaitUntil([&] { return serving->openConnections() == 0; }, 5000));
+    }
+
+    // One address holding many connections that send nothing keeps only its share: the rest
+    // are closed at once, and a viewer from another address is answered straight away.
+    void oneAddressCannotCrowdOutOthers() {
+        StatusPageServer::Limits limits;
+        limits.connectionsPerAddress = 4;
+        limits.maxConnections = 10;
+        limits.requestTimeoutMs = 60000; // longer than this test waits
+        server->setLimits(limits);
+        std::vector<std::unique_ptr<Client>> flood;
+        for (int i = 0; i < 40; ++i) {
+            flood.push_back(std::make_unique<Client>(port));
+            QVERIFY(flood.back()->connected());
+        }
+        QVERIFY(WaitUntil([this] { return server->refused() == 36; }, 5000));
+        QCOMPARE(server->openConnections(), 4);
+        const auto closed = [&] {
+            return std::count_if(flood.begin(), flood.end(), [](auto& c) { return c->closed; });
+        };
+        QVERIFY(WaitUntil([&] { return closed() == 36; }, 5000));
+        QVERIFY(!flood.front()->closed);
+
+        Client other(port, QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(other.connected());
+        other.send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(other.waitClosed(2000));
+        QCOMPARE(other.received, BuildStatusPage(ExampleValues()));
+        // Once one of its connections ends, the first address is served again.
+        flood.front()->send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(flood.front()->waitClosed());
+        QCOMPARE(flood.front()->received, BuildStatusPage(ExampleValues()));
+        QVERIFY(WaitUntil([this] { return server->openConnections() == 3; }, 5000));
+        Client again(port);
+        QVERIFY(again.connected());
+        again.send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(again.waitClosed());
+        QCOMPARE(again.received, BuildStatusPage(ExampleValues()));
+    }
+
     void takenPortIsReportedWithItsReason() {
         QTcpServer other;
         const quint16 taken = FreePort();
         QVERIFY(other.listen(QHostAddress::LocalHost, taken));
-        StatusPageServer second([] { return ExampleValues(); });
+        StatusPageServer second(ExampleAnswer);
         QVERIFY(!second.listen(QHostAddress::LocalHost, taken));
         QVERIFY(!second.isListening());
         QCOMPARE(second.errorText(),

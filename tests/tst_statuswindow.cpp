@@ -253,12 +253,12 @@ private slots:
         cStdIO runner;
         FakeDialogs dialogs;
         ToolInterrupt interrupt{runner, dialogs};
+        RunProgress progress;
         frmStatus window;
         QFont large = window.font();
         large.setPointSize(16);
         for (QWidget* control : window.findChildren<QWidget*>())
             control->setFont(large);
-        RunProgress progress;
         StatusWindowHandler handler{window, state, progress, trayIcon, interrupt};
         handler.CentreOver(main);
         window.show();
@@ -275,20 +275,22 @@ private slots:
         StatusBench b;
         frmMain main;
         TrayWindows windows{main, b.state};
-        windows.setStatusWindow(&b.window, [&b] { return b.window.picCurrent->tag(); });
+        windows.setStatusWindow(&b.window, [&b] { return b.progress.currentPercent(); });
         main.show();
         b.window.show();
-        std::int32_t maximum = 100;
-        std::int32_t value = 40;
-        PercentBar(*b.window.picCurrent, maximum, value);
-        b.window.picCurrent->setTag(QStringLiteral("40.00"));
-        b.window.lblTask->setText(QStringLiteral("Currently on Job 2 of 3"));
-        b.window.lblSpeed->setText(QStringLiteral("Speed: 2.00 MB/s"));
+        // A run that has ended and left its figures.
+        b.progress.startRun();
+        b.progress.setJob(2, 3);
+        b.progress.setSpeed(QStringLiteral("Speed: 2.00 MB/s"));
+        b.progress.setCurrentPercent(QStringLiteral("40.00"), 40);
+        b.progress.endRun();
         b.window.setWindowTitle(QStringLiteral("40% Status"));
         b.window.chkShutdown->setChecked(true);
+        QCOMPARE(b.window.lblTask->text(), QStringLiteral("Currently on Job 2 of 3"));
 
         QVERIFY(b.window.close());
         QVERIFY(!b.window.isVisible());
+        QVERIFY(b.progress.currentPercent().isEmpty());
         QVERIFY(b.window.picCurrent->tag().isEmpty());
         QVERIFY(b.window.picCurrent->text().isEmpty());
         QCOMPARE(b.window.lblTask->text(), QStringLiteral("Currently on Job X of X"));

@@ -5,6 +5,13 @@
 namespace {
 
 const QString Ps2Formatted = QStringLiteral("formatted Playstation 2 HDD");
+// The bridge's mark on a disk that the computer itself uses, and the start of its own lines.
+const QString InUseMark = QStringLiteral(", in use by this computer");
+const QString BridgeLine = QStringLiteral("hdl_dump: ");
+
+QString InUseText(const QString& line) {
+    return line.contains(InUseMark) ? QStringLiteral(" - in use by this computer") : QString();
+}
 
 QString gigabytes(double megabytes, QStringView pattern) {
     return FormatNumber(megabytes / 1024, pattern);
@@ -25,16 +32,22 @@ QString DiskName(const QString& line) {
 QueryListing ParseQueryListing(const QString& text) {
     QueryListing listing;
     for (const QString& line : SplitAtLineFeeds(text)) {
+        // A line the bridge says itself (an unreadable disk, a damaged list) names no drive,
+        // whatever path or name it quotes.
+        if (line.trimmed().startsWith(BridgeLine))
+            continue;
         if (line.contains(Ps2Formatted)) {
             listing.ps2Disks << DiskName(line) + QStringLiteral("  [") +
-                                    gigabytes(DeviceSizeMB(line), u"#.0") + QStringLiteral(" GB]");
+                                    gigabytes(DeviceSizeMB(line), u"#.0") + QStringLiteral(" GB]") +
+                                    InUseText(line);
         }
         if (line.contains(QStringLiteral("\thdd"))) {
             listing.allDisks << DiskName(line) + QStringLiteral("  [") +
                                     gigabytes(DeviceSizeMB(line), u"#.0") + QStringLiteral(" GB]") +
                                     (line.contains(Ps2Formatted)
                                          ? QStringLiteral(" - Playstation2 Formatted")
-                                         : QStringLiteral(" - Unknown Format"));
+                                         : QStringLiteral(" - Unknown Format")) +
+                                    InUseText(line);
         }
 
         // Drive names of the second listing; its heading starts the field list afresh.

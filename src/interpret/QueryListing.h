@@ -7,7 +7,10 @@
 // listing is read one line-feed-separated line at a time; lines of no known shape are ignored.
 struct QueryListing {
     // Entries of the main window's disk list, one per PS2-formatted disk, in listing order:
-    // "hdd1:  [37.3 GB]".
+    // "hdd1:  [37.3 GB]". A disk the bridge marks as used by the computer itself (mounted,
+    // swap, a member of LVM or RAID) reads "hdd1:  [37.3 GB] - in use by this computer" here
+    // and in the drive tools' list. Lines the bridge prints itself ("hdl_dump: ...") are no
+    // drives.
     QStringList ps2Disks;
     // Entries of the optical drive list, one per drive holding a disc: "cd0:  [4.27GB]".
     QStringList opticalDrives;

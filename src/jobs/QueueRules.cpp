@@ -41,14 +41,10 @@ QStringList SplitCommandLine(const QString& line) {
 
 } // namespace QueueCommand
 
-namespace {
-
 QString FileNameOf(const QString& path) {
     const qsizetype cut = qMax(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
     return cut < 0 ? path : path.mid(cut + 1);
 }
-
-} // namespace
 
 QString JobDescription(const QString& commandLine) {
     const QStringList t = QueueCommand::SplitCommandLine(commandLine);

@@ -23,6 +23,9 @@ QStringList SplitCommandLine(const QString& line);
 
 } // namespace QueueCommand
 
+// The part of a path after its last "/" or "\" (the whole text when it holds neither).
+QString FileNameOf(const QString& path);
+
 // The title of a job in the status window. A recognised verb needs three tokens (verb, device
 // or drive, name or file); a command edited to fewer is shown unchanged, as an unknown verb is.
 QString JobDescription(const QString& commandLine);

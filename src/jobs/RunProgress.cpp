@@ -71,6 +71,27 @@ void RunProgress::endRun() {
     }
 }
 
+void RunProgress::clear() {
+    if (m_active)
+        return;
+    RunProgress fresh(m_clock);
+    m_task = fresh.m_task;
+    m_jobNumber = fresh.m_jobNumber;
+    m_jobCount = fresh.m_jobCount;
+    m_currentPercent = fresh.m_currentPercent;
+    m_currentBar = fresh.m_currentBar;
+    m_overallPercent = fresh.m_overallPercent;
+    m_overallBar = fresh.m_overallBar;
+    m_remaining = fresh.m_remaining;
+    m_speed = fresh.m_speed;
+    m_currentElapsed = fresh.m_currentElapsed;
+    m_overallElapsed = fresh.m_overallElapsed;
+    m_wholeRun = fresh.m_wholeRun;
+    m_hasProgress = fresh.m_hasProgress;
+    setStopping(false);
+    emit changed();
+}
+
 void RunProgress::restartJobClock() {
     m_jobPausedMs = 0;
     if (m_paused)

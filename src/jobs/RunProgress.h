@@ -89,6 +89,9 @@ public:
     void endRun();
     // The current job's clock starts again: its paused time is zero.
     void restartJobClock();
+    // Between runs, the values of the last one are let go (the status window that showed them
+    // was closed): everything reads as before the first run.
+    void clear();
 
     void setTask(const QString& task);
     void setJob(int jobNumber, int jobCount);

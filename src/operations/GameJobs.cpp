@@ -1,5 +1,6 @@
 #include "operations/GameJobs.h"
 
+#include "jobs/QueueRules.h"
 #include "tool/ToolLocation.h"
 
 QString BackupToPcTask() {
@@ -15,9 +16,7 @@ QString CopyToHddTask() {
 }
 
 QString ProposedImageFileName(const QString& gameName) {
-    const qsizetype cut =
-        qMax(gameName.lastIndexOf(QLatin1Char('/')), gameName.lastIndexOf(QLatin1Char('\\')));
-    return gameName.mid(cut + 1) + QStringLiteral(".iso");
+    return FileNameOf(gameName) + QStringLiteral(".iso");
 }
 
 QString BackupImageFilter() {

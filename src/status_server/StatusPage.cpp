@@ -25,10 +25,6 @@ QByteArray response(const char* contentType, const QByteArray& body) {
            "Content-Length: " + QByteArray::number(body.size()) + kCrLf + kCrLf + body;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t';
-}
-
 } // namespace
 
 QString SpeedFromCaption(const QString& caption) {
@@ -130,39 +126,14 @@ QByteArray StatusJsonBody(const StatusPageValues& v) {
         {QStringLiteral("paused"), v.paused},
         {QStringLiteral("stopping"), v.stopping},
         {QStringLiteral("jobs"), jobs},
+        {QStringLiteral("jobsFrom"), v.jobsFrom},
+        {QStringLiteral("jobsTotal"), v.jobsTotal},
     };
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
 
 QByteArray BuildStatusJson(const StatusPageValues& values) {
     return response("application/json", StatusJsonBody(values));
-}
-
-StatusRequest ClassifyStatusRequest(const QByteArray& received) {
-    const qsizetype get = received.indexOf("GET");
-    if (get < 0)
-        return StatusRequest::Incomplete;
-    const qsizetype lineEnd = received.indexOf('\n', get);
-    if (lineEnd < 0)
-        return StatusRequest::Incomplete;
-    // The target: the word after the method.
-    qsizetype start = get + 3;
-    while (start < lineEnd && !isBlank(received[start]))
-        ++start; // the rest of the method's word
-    while (start < lineEnd && isBlank(received[start]))
-        ++start;
-    qsizetype end = start;
-    while (end < lineEnd && !isBlank(received[end]) && received[end] != '\r' &&
-           received[end] != '?')
-        ++end;
-    return received.mid(start, end - start) == StatusJsonPath ? StatusRequest::Json
-                                                              : StatusRequest::Page;
-}
-
-bool IsUnansweredRequestHead(const QByteArray& received) {
-    if (received.contains("GET"))
-        return false;
-    return received.contains("\r\n\r\n") || received.contains("\n\n");
 }
 
 std::optional<quint16> StatusPortFrom(const QString& setting) {

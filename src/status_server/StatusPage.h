@@ -8,7 +8,9 @@
 // The texts of the status web page: what it shows, the page and its JSON twin as complete HTTP
 // responses, and the messages around starting the server. Pure functions, no sockets.
 
-// One row of the job queue as the JSON answer lists it.
+// One row of the job queue as the JSON answer lists it. A viewer on another computer sees
+// what it needs to recognise a job: its state, task and game, and of the files it reads or
+// writes only their names, never the folders they are in.
 struct StatusJobRow {
     QString result;
     QString task;
@@ -29,11 +31,17 @@ struct StatusPageValues {
     int jobNumber = 0;
     int jobCount = 0;
     QString overallElapsed;
-    // The JSON answer only: the run's state and the queue's rows.
+    // The JSON answer only: the run's state and one page of the queue's rows, the rows from
+    // job number jobsFrom on out of jobsTotal.
     bool paused = false;
     bool stopping = false;
     QList<StatusJobRow> jobs;
+    int jobsFrom = 1;
+    int jobsTotal = 0;
 };
+
+// The most job rows one JSON answer lists; "/status.json?from=N" asks for the rows from N on.
+inline constexpr int StatusJsonPageRows = 100;
 
 inline constexpr quint16 DefaultStatusPort = 80;
 inline constexpr const char* StatusServerCaptionSuffix = " - [HTTP Server Active]";
@@ -59,19 +67,6 @@ QByteArray BuildStatusPage(const StatusPageValues& values);
 // "Content-Type: application/json".
 QByteArray StatusJsonBody(const StatusPageValues& values);
 QByteArray BuildStatusJson(const StatusPageValues& values);
-
-// What a request asks for, given everything received on its connection so far.
-enum class StatusRequest {
-    Incomplete, // no "GET" yet, or its request line has not ended
-    Page,
-    Json,
-};
-// "GET" (case-sensitive, anywhere) followed by the end of its line makes a request; its target
-// "/status.json" (a query after "?" allowed) asks for the JSON answer, any other the page.
-StatusRequest ClassifyStatusRequest(const QByteArray& received);
-// Whether the request's head has ended (an empty line) without any "GET": it will never be
-// answered.
-bool IsUnansweredRequestHead(const QByteArray& received);
 
 // The port from the StatusPort setting: 80 when the key is empty or missing, the number when it
 // is a whole number from 1 to 65535 (blanks around it allowed), nullopt for anything else.

@@ -97,6 +97,7 @@ bool StatusWindowHandler::eventFilter(QObject* watched, QEvent* event) {
         }
         // Closed, the window is unloaded: nothing of the last run stays to bring it back when
         // the main window is restored.
+        m_progress.clear();
         m_window.Unload();
     }
     return QObject::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 #include "jobs/RunProgress.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/gui/Dialogs.h"
+#include "status_server/StatusAnswers.h"
 #include "status_server/StatusPageServer.h"
 
 #include <QLabel>
@@ -14,32 +15,16 @@
 StatusServer::StatusServer(AppState& state, const RunProgress& progress, const Settings& settings,
                            Dialogs& dialogs, JobQueue& jobs, QWidget* mainWindow,
                            frmStatus* statusWindow, QString title, QObject* parent)
-    : QObject(parent), m_state(state), m_progress(progress), m_settings(settings),
-      m_dialogs(dialogs), m_jobs(jobs), m_mainWindow(mainWindow), m_statusWindow(statusWindow),
-      m_title(std::move(title)),
-      m_server(new StatusPageServer([this] { return CurrentValues(); }, this)) {}
+    : QObject(parent), m_state(state), m_settings(settings), m_dialogs(dialogs),
+      m_mainWindow(mainWindow), m_statusWindow(statusWindow), m_title(std::move(title)),
+      m_answers(new StatusAnswers(progress, jobs, this)),
+      m_server(new StatusPageServer(
+          [this](const StatusTarget& target) { return m_answers->answer(target); }, this)) {}
 
 StatusServer::~StatusServer() = default;
 
 StatusPageValues StatusServer::CurrentValues() const {
-    StatusPageValues v;
-    const RunProgress& p = m_progress;
-    v.task = p.task();
-    v.currentPercent = p.currentPercent();
-    v.currentElapsed = p.currentElapsed();
-    v.remaining = p.remaining();
-    v.speed = SpeedFromCaption(p.speedCaption());
-    v.overallPercent = p.overallPercent();
-    v.overallElapsed = p.overallElapsed();
-    v.jobNumber = p.jobNumber();
-    v.jobCount = p.jobCount();
-    v.paused = p.paused();
-    v.stopping = p.stopping();
-    for (int row = 1; row <= m_jobs.jobCount(); ++row) {
-        const JobRecord job = m_jobs.job(row);
-        v.jobs.append({job.Result, job.Task, job.Source, job.Destination, job.Name});
-    }
-    return v;
+    return m_answers->values();
 }
 
 quint16 StatusServer::port() const {

@@ -13,6 +13,7 @@ class QLabel;
 class QWidget;
 class RunProgress;
 class Settings;
+class StatusAnswers;
 class StatusPageServer;
 class frmStatus;
 struct AppState;
@@ -43,6 +44,7 @@ public:
     // Where the server listens; tests and the demo use loopback addresses only.
     void setListenAddress(const QHostAddress& address) { m_address = address; }
 
+    // What the page shows now (the JSON answer's rows left out).
     StatusPageValues CurrentValues() const;
     StatusPageServer& pageServer() { return *m_server; }
     quint16 port() const;
@@ -54,14 +56,13 @@ private:
     void showRunNotice(const QString& text);
 
     AppState& m_state;
-    const RunProgress& m_progress;
     const Settings& m_settings;
     Dialogs& m_dialogs;
-    JobQueue& m_jobs;
     QPointer<QWidget> m_mainWindow;
     QPointer<frmStatus> m_statusWindow;
     QString m_title;
     QHostAddress m_address = QHostAddress::Any;
+    StatusAnswers* m_answers;
     StatusPageServer* m_server;
     bool m_runHolds = false;
     bool m_testHolds = false;
