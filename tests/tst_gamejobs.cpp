@@ -6,6 +6,7 @@
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
 #include "support/TestFiles.h"
+#include "tool/ToolLocation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -166,6 +167,62 @@ private slots:
         QCOMPARE(b.runQueue(), QStringList{JobComplete});
         QCOMPARE(ReadFileBytes(path),
                  ReadFileBytes(b.sim.statePath() + QStringLiteral("/images/disc-in-drive-d.iso")));
+    }
+
+    // The image the user agreed to replace is replaced only by a finished image of the file the
+    // job's command names when it runs: a failed dump keeps it byte for byte, an edited command
+    // writes where it says and never touches a file the user did not agree to replace.
+    void makeIsoOntoAnExistingImage_data() {
+        QTest::addColumn<bool>("discOut");
+        QTest::addColumn<QString>("editedTo"); // empty: the command as queued
+        QTest::addColumn<bool>("otherExists");
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<QString>("disc"); // the file that holds the disc's image afterwards
+        QTest::newRow("the disc was taken out")
+            << true << "" << false << "Error (The device is not ready.)"
+            << "";
+        QTest::newRow("edited to a new file") << false << "other image.iso" << false << "Complete"
+                                              << "other image.iso";
+        QTest::newRow("edited to a file of the user's")
+            << false << "other image.iso" << true << "Error (File already exists)"
+            << "";
+    }
+    void makeIsoOntoAnExistingImage() {
+        QFETCH(bool, discOut);
+        QFETCH(QString, editedTo);
+        QFETCH(bool, otherExists);
+        QFETCH(QString, disc);
+        Bench b;
+        b.window.optOptical->click();
+        const QString keep = b.sim.filePath(QStringLiteral("keep.iso"));
+        const QString other = b.sim.filePath(QStringLiteral("other image.iso"));
+        WriteFileBytes(keep, "the user's old image");
+        if (otherExists)
+            WriteFileBytes(other, "another image of the user's");
+        b.dialogs.answerText(keep);
+        b.window.cmdMakeISO->click();
+        QCOMPARE(b.queue().jobCount(), 1);
+        if (!editedTo.isEmpty())
+            b.queue().setJobCommand(1, QStringLiteral("dump d: ") + QuoteArg(other));
+        if (discOut)
+            QCOMPARE(b.sim.run({"sim_optical", "cd0:", "d:", "none"}).exitCode, 0);
+        const QByteArray image =
+            ReadFileBytes(b.sim.statePath() + QStringLiteral("/images/disc-in-drive-d.iso"));
+
+        QTEST(b.runQueue().value(0), "result");
+        QCOMPARE(ReadFileBytes(keep), QByteArray("the user's old image"));
+        if (disc == QFileInfo(other).fileName())
+            QCOMPARE(ReadFileBytes(other), image);
+        else if (otherExists)
+            QCOMPARE(ReadFileBytes(other), QByteArray("another image of the user's"));
+        else
+            QVERIFY(!QFileInfo::exists(other));
+        // Nothing the job began is left beside the files.
+        const QStringList left =
+            QDir(QFileInfo(keep).path())
+                .entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden | QDir::System);
+        QCOMPARE(left, QStringList());
+        QVERIFY(b.queue().job(1).PartialFile.isEmpty());
     }
 };
 

@@ -136,8 +136,8 @@ private slots:
         CompareJob(job, QStringLiteral("Backup to PC"), device, folder + file, game,
                    command.arg(folder));
         // The runner learns which file the job writes, and that none may be replaced.
-        QCOMPARE(job.OutputFile, folder + file);
-        QVERIFY(!job.ReplaceOutputFile);
+        QCOMPARE(JobOutputFile(job.JobCommand), folder + file);
+        QVERIFY(job.ReplaceableFile.isEmpty());
         QVERIFY(b.window.cmdStart->isEnabled());
         QCOMPARE(b.tray.balloonTexts(), QStringList{QStringLiteral("Job added to job queue")});
         QVERIFY(b.commands.isEmpty()); // nothing runs yet
@@ -648,8 +648,8 @@ private slots:
         const JobRecord job = b.queue().job(1);
         CompareJob(job, QStringLiteral("Make ISO"), QStringLiteral("d:"), path,
                    QStringLiteral("Sky Garden  "), QStringLiteral("dump d: ") + QuoteArg(path));
-        QCOMPARE(job.OutputFile, path);
-        QCOMPARE(job.ReplaceOutputFile, fileExists);
+        QCOMPARE(JobOutputFile(job.JobCommand), path);
+        QCOMPARE(job.ReplaceableFile, fileExists ? path : QString());
         // Nothing is removed when the job is queued.
         QCOMPARE(FileExists(path), fileExists);
         if (fileExists)

@@ -4,6 +4,7 @@
 #include "app/gui/frmMain.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueFile.h"
+#include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "platform/Waits.h"
 #include "support/FakeDialogs.h"
@@ -80,9 +81,9 @@ private slots:
             << Job(JobPending, QStringLiteral("A\\B=C\nD\r\tE\x01"),
                    QStringLiteral("extract hdd1: A\\B \"C:\\x y.iso\""));
         JobRecord extract = Job(JobAborted, QStringLiteral("Alpha"), QStringLiteral("extract"));
-        extract.OutputFile = QStringLiteral("/home/u/Alpha.iso");
-        extract.ReplaceOutputFile = true;
-        QTest::newRow("output file") << extract;
+        extract.ReplaceableFile = QStringLiteral("/home/u/Alpha.iso");
+        extract.PartialFile = QStringLiteral("/home/u/.Alpha.iso.k3x9q2mz.part");
+        QTest::newRow("files of the job") << extract;
         JobRecord empty;
         empty.Result = JobPending;
         QTest::newRow("empty fields") << empty;
@@ -104,15 +105,14 @@ private slots:
         const QString longest = QString::fromUcs4(U"\U0001D11E").repeated(4096);
         JobRecord longJob = Job(JobPending, longest, (longest + u' ').repeated(3));
         longJob.Source = longJob.Destination = longJob.Startup = longest;
-        longJob.OutputFile = longest;
-        longJob.ReplaceOutputFile = true;
+        longJob.ReplaceableFile = longJob.PartialFile = longest;
         QTest::newRow("longest names") << longJob;
     }
     void everyFieldComesBackAsItWas() {
         QFETCH(JobRecord, job);
         const QByteArray text = QueueFileText({job, job});
         // One line per field: nothing a value holds breaks the file's lines.
-        QCOMPARE(text.count('\n'), 1 + 2 * 12);
+        QCOMPARE(text.count('\n'), 1 + 2 * 13);
         const QueueFileReading reading = ParseQueueFile(text);
         QVERIFY2(reading.ok, qPrintable(reading.problem));
         QCOMPARE(reading.jobs.size(), 2);
@@ -135,6 +135,29 @@ private slots:
         QCOMPARE(reading.jobs.size(), 1);
         QVERIFY(reading.jobs.at(0).Name == all);
         QVERIFY(reading.jobs.at(0).JobCommand == all);
+    }
+
+    // The file as the version before this one wrote it: the output file of every job that
+    // writes one, and whether the user agreed to replace it; no unfinished file.
+    void aQueueOfTheEarlierVersionReads() {
+        const QByteArray earlier = "Kestova job queue 1\n"
+                                   "[job]\nResult=Aborted\nTask=Make ISO\nSource=d:\n"
+                                   "Destination=/i/keep.iso\nName=Keep\nStartup=\nType=\nFlags=\n"
+                                   "JobCommand=dump d: /i/keep.iso\nOutputFile=/i/keep.iso\n"
+                                   "ReplaceOutputFile=1\n"
+                                   "[job]\nResult=Pending\nTask=Backup to PC\nSource=hdd1:\n"
+                                   "Destination=/i/a.iso\nName=A\nStartup=\nType=\nFlags=\n"
+                                   "JobCommand=extract hdd1: A /i/a.iso\nOutputFile=/i/a.iso\n"
+                                   "ReplaceOutputFile=0\n";
+        const QueueFileReading reading = ParseQueueFile(earlier);
+        QVERIFY2(reading.ok, qPrintable(reading.problem));
+        QCOMPARE(reading.jobs.size(), 2);
+        QCOMPARE(reading.jobs.at(0).ReplaceableFile, QStringLiteral("/i/keep.iso"));
+        QCOMPARE(reading.jobs.at(0).JobCommand, QStringLiteral("dump d: /i/keep.iso"));
+        QCOMPARE(reading.jobs.at(1).ReplaceableFile, QString());
+        QCOMPARE(reading.jobs.at(1).Result, JobPending);
+        for (const JobRecord& job : reading.jobs)
+            QVERIFY(job.PartialFile.isEmpty());
     }
 
     void damagedTextIsRefused_data() {
@@ -180,6 +203,64 @@ private slots:
                      .output.contains(QStringLiteral("Beta Quest")));
         // The file says "Aborted" too, so a second crash does not bring "Active" back.
         QCOMPARE(ParseQueueFile(ReadFileBytes(app.queuePath())).jobs.at(1).Result, JobAborted);
+    }
+
+    // The program stopped while a backup was being written: the file the job began is named in
+    // queue.cfg, so it goes when the job runs again or is removed. A file of any other form is
+    // never taken for one the job made.
+    void theUnfinishedFileOfAJobThatNeverEndedIsCleaned_data() {
+        QTest::addColumn<QString>("result");  // the row's result in queue.cfg
+        QTest::addColumn<QString>("partial"); // file name of the file the job names
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<bool>("removed");
+        const QString beside = QStringLiteral(".pixel.iso.k3x9q2mz.part");
+        QTest::newRow("run again") << JobActive << beside << "cmdStart" << true;
+        // Its tool had reported the work done, but the file never reached its place.
+        QTest::newRow("run again after its tool said done")
+            << JobComplete << beside << "cmdStart" << true;
+        QTest::newRow("removed with its job") << JobActive << beside << "cmdRemove" << true;
+        QTest::newRow("cleared with the queue") << JobActive << beside << "cmdClear" << true;
+        QTest::newRow("a file of another form stays") << JobActive << "precious.iso"
+                                                      << "cmdRemove" << false;
+    }
+    void theUnfinishedFileOfAJobThatNeverEndedIsCleaned() {
+        QFETCH(QString, result);
+        QFETCH(QString, partial);
+        QFETCH(QString, action);
+        QFETCH(bool, removed);
+        QTemporaryDir folder;
+        const QString output = folder.filePath(QStringLiteral("pixel.iso"));
+        const QString unfinished = folder.filePath(partial);
+        WriteFileBytes(unfinished, "half an image");
+        JobRecord job = Job(result, QStringLiteral("Pixel Racer"),
+                            QStringLiteral("extract hdd1: \"Pixel Racer\" ") + output);
+        job.PartialFile = unfinished;
+        App app(QueueFileText({job}));
+        JobQueue& queue = app.program->jobQueue();
+        QCOMPARE(queue.jobResult(1), JobAborted);
+        QVERIFY(QFile::exists(unfinished)); // nothing is removed at start-up
+
+        frmMain& window = app.program->mainWindow();
+        app.program->jobQueueHandler().selectJob(1);
+        if (action == u"cmdStart")
+            window.cmdStart->click();
+        else if (action == u"cmdRemove")
+            window.cmdRemove->click();
+        else
+            window.cmdClear->click();
+        QCOMPARE(!QFile::exists(unfinished), removed);
+        if (!removed)
+            QVERIFY(app.dialogs.messageTexts().value(0).contains(unfinished));
+        if (action == u"cmdStart") {
+            QCOMPARE(queue.jobResult(1), JobComplete);
+            QVERIFY(queue.job(1).PartialFile.isEmpty());
+            QVERIFY(ReadFileBytes(output).size() > 1000);
+            app.program->queueFile().Flush();
+            QTRY_VERIFY(
+                ParseQueueFile(ReadFileBytes(app.queuePath())).jobs.value(0).PartialFile.isEmpty());
+        } else {
+            QCOMPARE(queue.jobCount(), 0);
+        }
     }
 
     void everyChangeIsWrittenAtOnce() {

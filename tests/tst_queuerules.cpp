@@ -72,6 +72,61 @@ private slots:
         QCOMPARE(QueueCommand::SplitCommandLine(line), SplitCommandLine(line));
     }
 
+    // The file a job writes is read from its command as the tool will read it, so an edited
+    // command is followed; the same command can be pointed at another file and still says
+    // everything else it said.
+    void outputFileOfACommand_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QString>("file");
+        QTest::newRow("extract, quoted")
+            << "extract 127.0.0.2 \"Tiny Tanks\" \"/tmp/my isos/Tiny Tanks.iso\""
+            << "/tmp/my isos/Tiny Tanks.iso";
+        QTest::newRow("dump, bare") << "dump d: /tmp/disc.iso"
+                                    << "/tmp/disc.iso";
+        QTest::newRow("edited with extra blanks") << "  dump\td:   other.iso "
+                                                  << "other.iso";
+        QTest::newRow("quotes inside an argument") << "dump d: /tmp/\"a b\".iso"
+                                                   << "/tmp/a b.iso";
+        QTest::newRow("empty file argument") << "dump d: \"\""
+                                             << "";
+        QTest::newRow("a verb that writes no file") << "inject_dvd hdd1: A a.iso"
+                                                    << "";
+        QTest::newRow("one argument too many") << "dump d: a.iso b.iso"
+                                               << "";
+        QTest::newRow("one argument too few") << "extract hdd1: a.iso"
+                                              << "";
+        QTest::newRow("verb in another case") << "Dump d: a.iso"
+                                              << "";
+    }
+    void outputFileOfACommand() {
+        QFETCH(QString, command);
+        QFETCH(QString, file);
+        QCOMPARE(JobOutputFile(command), file);
+        const QString elsewhere = QStringLiteral("/tmp/.x y.iso.k3x9q2mz.part");
+        const QString redirected = CommandWritingTo(command, elsewhere);
+        if (file.isEmpty()) {
+            QCOMPARE(redirected, command);
+            return;
+        }
+        QStringList expected = SplitCommandLine(command);
+        expected.last() = elsewhere;
+        QCOMPARE(SplitCommandLine(redirected), expected);
+        QCOMPARE(JobOutputFile(redirected), elsewhere);
+    }
+
+    // Arguments written out as one line are taken apart into the same arguments again.
+    void joinedArgumentsSplitBack_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("bare") << QStringList{"dump", "d:", "/tmp/a.iso"};
+        QTest::newRow("blanks and tabs") << QStringList{"extract", "h", "A B", "x\ty"};
+        QTest::newRow("empty arguments") << QStringList{"", "inject_cd", "", ""};
+        QTest::newRow("none") << QStringList{};
+    }
+    void joinedArgumentsSplitBack() {
+        QFETCH(QStringList, arguments);
+        QCOMPARE(SplitCommandLine(JoinCommandLine(arguments)), arguments);
+    }
+
     // Where they part: the runner's reading keeps an empty token for every further blank (the
     // title rules count tokens by position); the argument splitter never passes the tool an
     // argument that was not written.

@@ -85,6 +85,13 @@ struct RecordingStatusServer final : StatusServerControl {
     QStringList calls;
 };
 
+// The files written beside a job's output file (FileBeside.h) that are still there.
+QStringList FilesBeside(const QString& file) {
+    const QFileInfo info(file);
+    return QDir(info.path())
+        .entryList({"." + info.fileName() + ".*.part"}, QDir::Files | QDir::Hidden | QDir::System);
+}
+
 bool ListHas(const QStringList& lines, const QString& text) {
     for (const QString& line : lines)
         if (line.contains(text))
@@ -367,7 +374,8 @@ private slots:
         WriteFileBytes(file, "old backup");
         const int row = b.addCommand("Backup to PC", Console, file,
                                      "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(file));
-        b.queue().setJobOutputFile(row, file, replace);
+        if (replace)
+            b.queue().setJobReplaceableFile(row, file);
         b.run();
         if (replace) {
             QCOMPARE(b.results(), QStringList{"Complete"});
@@ -376,6 +384,8 @@ private slots:
             QCOMPARE(b.results(), QStringList{"Error (File already exists)"});
             QCOMPARE(ReadFileBytes(file), QByteArray("old backup"));
         }
+        QCOMPARE(FilesBeside(file), QStringList());
+        QVERIFY(b.queue().job(row).PartialFile.isEmpty());
     }
 
     // When the file to replace cannot be removed the job is not run and the user is told.
@@ -386,7 +396,7 @@ private slots:
         QVERIFY(QDir().mkpath(folder + "/inside"));
         const int row = b.addCommand("Backup to PC", Console, folder,
                                      "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(folder));
-        b.queue().setJobOutputFile(row, folder, true);
+        b.queue().setJobReplaceableFile(row, folder);
         b.run();
         QCOMPARE(b.results(), QStringList{OutputFileNotReplacedResult()});
         QVERIFY(b.commandsWith("extract").isEmpty());
@@ -395,34 +405,48 @@ private slots:
         QVERIFY(QFileInfo(folder + "/inside").isDir());
     }
 
-    // A file the job itself began is removed when the job fails or is stopped.
+    // A file the job itself began is removed when the job fails or is stopped (the real tool
+    // leaves a stopped image behind at its full size); a file the user agreed to replace stays
+    // as it was.
     void partialOutputFileIsRemoved_data() {
         QTest::addColumn<QStringList>("script");
         QTest::addColumn<bool>("stop");
+        QTest::addColumn<bool>("replacing");
         QTest::addColumn<QString>("result");
+        const QStringList stopped{"sigint:Interrupted.\\r\\n", "print: 10%\\r", "sleep:20000"};
         QTest::newRow("error") << QStringList{"print: 10%\\r", "print:Disk full.\\r\\n"} << false
-                               << "Error (Disk full.; partial file removed)";
-        QTest::newRow("stopped") << QStringList{"sigint:Interrupted.\\r\\n", "print: 10%\\r",
-                                                "sleep:20000"}
-                                 << true << "Aborted (partial file removed)";
+                               << false << "Error (Disk full.; partial file removed)";
+        QTest::newRow("stopped") << stopped << true << false << "Aborted (partial file removed)";
+        QTest::newRow("stopped while replacing a file")
+            << stopped << true << true << "Aborted (partial file removed)";
     }
     void partialOutputFileIsRemoved() {
         QFETCH(QStringList, script);
         QFETCH(bool, stop);
+        QFETCH(bool, replacing);
         FakeToolProgram fx({"IP=127.0.0.1"});
         Program& program = fx.start();
         const QString file = fx.home.filePath("out.iso");
-        fx.folder.setScript(QStringList{"file:" + file} + script);
+        if (replacing)
+            WriteFileBytes(file, "the image it was to replace");
+        // The tool begins the file it was told to write.
+        fx.folder.setScript(QStringList{"file:$4"} + script);
         JobQueue& queue = program.jobQueue();
         const int row = queue.AddJob("Backup to PC", "hdd1:", file, "G", "", "", "");
         queue.setJobCommand(row, "extract hdd1: G " + file);
-        queue.setJobOutputFile(row, file, false);
+        if (replacing)
+            queue.setJobReplaceableFile(row, file);
         if (stop)
             QObject::connect(&program.StdIO(), &cStdIO::GotData, program.statusWindow().cmdStop,
                              &QPushButton::click, Qt::SingleShotConnection);
         program.mainWindow().cmdStart->click();
         QTEST(queue.jobResult(row), "result");
-        QVERIFY(!QFile::exists(file));
+        if (replacing)
+            QCOMPARE(ReadFileBytes(file), QByteArray("the image it was to replace"));
+        else
+            QVERIFY(!QFile::exists(file));
+        QCOMPARE(FilesBeside(file), QStringList());
+        QVERIFY(queue.job(row).PartialFile.isEmpty());
         QCOMPARE(fx.folder.runCount(), 1);
     }
 
@@ -436,7 +460,6 @@ private slots:
         JobQueue& queue = program.jobQueue();
         const int row = queue.AddJob("Backup to PC", "hdd1:", file, "G", "", "", "");
         queue.setJobCommand(row, "extract hdd1: G " + file);
-        queue.setJobOutputFile(row, file, false);
         program.mainWindow().cmdStart->click();
         QCOMPARE(queue.jobResult(row), QStringLiteral("Error (File already exists)"));
         QCOMPARE(ReadFileBytes(file), QByteArray("the user's own"));

@@ -182,16 +182,25 @@ private slots:
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
         if (realDir.isEmpty())
             return;
-        const QString real = realDir + QStringLiteral("/hdl_dump-0.9.2-files");
+        // The real tool writes files of its own into its working folder.
+        const auto runReal = [&](const QString& build, const QStringList& arguments) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setWorkingDirectory(dir_->path());
+            p.start(realDir + u'/' + build, arguments);
+            Run r;
+            if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
+                r.code = p.exitCode();
+            r.out = p.readAll();
+            return r;
+        };
         const auto disk = [&](const QString& name, qint64 size, bool format) {
             QFile image(file(name));
             [&] { QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(size)); }();
             image.close();
             if (format)
                 [&] {
-                    QCOMPARE(QProcess::execute(realDir + QStringLiteral("/hdl_dump-0.9.0-files"),
-                                               {"initialize", file(name)}),
-                             0);
+                    QCOMPARE(runReal("hdl_dump-0.9.0-files", {"initialize", file(name)}).code, 0);
                 }();
             return file(name);
         };
@@ -199,15 +208,10 @@ private slots:
                                      {"{small}", disk("small.img", 200LL << 20, true)},
                                      {"{blank}", disk("blank.img", 100LL << 20, false)},
                                      {"{game}", "Game A"}};
-        QProcess p;
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(real, {"inject_dvd", names["{disk}"], "Game A", a});
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        p.start(real, fill(names));
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QVERIFY2(p.exitCode() == status, p.readAll().constData());
+        const QString build = QStringLiteral("hdl_dump-0.9.2-files");
+        QCOMPARE(runReal(build, {"inject_dvd", names["{disk}"], "Game A", a}).code, 0);
+        const Run real = runReal(build, fill(names));
+        QVERIFY2(real.code == status, real.out.constData());
     }
 
     void queryListsDisksAndDrivesExactly() {

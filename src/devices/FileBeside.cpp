@@ -3,10 +3,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +34,33 @@ QString UnusedPathBeside(const QString& target) {
         if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
             return candidate;
     }
+    return {};
+}
+
+bool IsPathBeside(const QString& path) {
+    static const QRegularExpression Form(QStringLiteral("^\\..+\\.[a-z0-9]{8}\\.part$"));
+    return Form.match(QFileInfo(path).fileName()).hasMatch();
+}
+
+QString RemoveFileBeside(const QString& path) {
+    if (!IsPathBeside(path))
+        return QStringLiteral("it is not a file this program wrote");
+    if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+QString MoveFileToFreeName(const QString& from, const QString& to) {
+    const QByteArray source = QFile::encodeName(from), target = QFile::encodeName(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) ==
+        0)
+        return {};
+    if (errno != EINVAL && errno != ENOSYS)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // File systems without renameat2: a hard link fails when the name is taken.
+    if (::link(source.constData(), target.constData()) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    ::unlink(source.constData());
     return {};
 }
 

@@ -101,11 +101,17 @@ void JobQueue::setJobCommand(int row, const QString& command) {
     emit changed();
 }
 
-void JobQueue::setJobOutputFile(int row, const QString& path, bool replaceExisting) {
+void JobQueue::setJobReplaceableFile(int row, const QString& path) {
     if (!isJob(row))
         return;
-    m_jobs[row - 1].OutputFile = path; // not shown either
-    m_jobs[row - 1].ReplaceOutputFile = replaceExisting;
+    m_jobs[row - 1].ReplaceableFile = path; // not shown either
+    emit changed();
+}
+
+void JobQueue::setJobPartialFile(int row, const QString& path) {
+    if (!isJob(row) || m_jobs.at(row - 1).PartialFile == path)
+        return;
+    m_jobs[row - 1].PartialFile = path;
     emit changed();
 }
 

@@ -22,13 +22,16 @@ struct JobRecord {
     QString Flags;
     QString JobCommand; // the tool's arguments (everything after its file name); not shown
 
-    // The file on the computer that the job writes (an extract or a disc image), empty for
-    // jobs that write none. The runner removes an existing file of that name when the job
-    // starts only when ReplaceOutputFile is set (the user agreed to replace it when the job
-    // was queued), and removes the file the job itself created when the job ends stopped or
-    // in error, so a partial image never looks like a good one.
-    QString OutputFile;
-    bool ReplaceOutputFile = false;
+    // The file on the computer a job writes (an extract or a disc image) is the one its
+    // command names when it runs (JobOutputFile), so an edited command writes where it says.
+    // ReplaceableFile is an existing file that the user agreed, when the job was queued, may be
+    // replaced by the job's output; the agreement holds for that file only. Empty when none.
+    QString ReplaceableFile;
+    // A file the job itself created that holds no finished output: the one beside the output
+    // file that the tool writes while the job runs (see FileBeside.h), still named here when
+    // the program or the computer stopped during the job. The job's next run, or removing the
+    // job, removes it. Empty when there is none.
+    QString PartialFile;
 
     bool operator==(const JobRecord&) const = default;
 };
@@ -95,8 +98,9 @@ public:
     JobRecord job(int row) const;
     QString jobCommand(int row) const;
     void setJobCommand(int row, const QString& command);
-    // The file the job writes and whether an existing one may be replaced (see JobRecord).
-    void setJobOutputFile(int row, const QString& path, bool replaceExisting);
+    // The existing file the job may replace, and the unfinished file it owns (see JobRecord).
+    void setJobReplaceableFile(int row, const QString& path);
+    void setJobPartialFile(int row, const QString& path);
 
     // Removes one row (ignored outside 1..jobCount()), or every row whatever its state.
     void removeJob(int row);

@@ -111,8 +111,11 @@ constexpr Field TextFields[] = {
     {"Type", &JobRecord::Type},
     {"Flags", &JobRecord::Flags},
     {"JobCommand", &JobRecord::JobCommand},
-    {"OutputFile", &JobRecord::OutputFile},
+    {"PartialFile", &JobRecord::PartialFile},
 };
+// The file a job may replace is kept as the file the job was queued with and whether the user
+// agreed to replace it, as earlier versions wrote both.
+constexpr const char* OutputFileKey = "OutputFile";
 constexpr const char* ReplaceKey = "ReplaceOutputFile";
 
 QueueFileReading Damaged(const QString& problem) {
@@ -130,8 +133,10 @@ QByteArray QueueFileText(const QList<JobRecord>& jobs) {
         for (const Field& field : TextFields)
             text += QLatin1String(field.key) + QLatin1Char('=') + Escaped(job.*field.member) +
                     QLatin1Char('\n');
+        text += QLatin1String(OutputFileKey) + QLatin1Char('=') + Escaped(job.ReplaceableFile) +
+                QLatin1Char('\n');
         text += QLatin1String(ReplaceKey) + QLatin1Char('=') +
-                QLatin1Char(job.ReplaceOutputFile ? '1' : '0') + QLatin1Char('\n');
+                QLatin1Char(job.ReplaceableFile.isEmpty() ? '0' : '1') + QLatin1Char('\n');
     }
     return text.toUtf8();
 }
@@ -155,12 +160,18 @@ QueueFileReading ParseQueueFile(const QByteArray& bytes) {
 
     QueueFileReading reading;
     JobRecord* job = nullptr;
+    struct Replacement {
+        QString file;
+        bool agreed = false;
+    };
+    QList<Replacement> replacements; // one for each job, in the order of the jobs
     for (qsizetype n = 1; n < lines.size(); ++n) {
         const QString& line = lines.at(n);
         const QString where = QStringLiteral("line %1").arg(n + 1);
         if (line == QLatin1String(JobLine)) {
             reading.jobs.append(JobRecord{});
             job = &reading.jobs.last();
+            replacements.append(Replacement{});
             continue;
         }
         const qsizetype equals = line.indexOf(QLatin1Char('='));
@@ -177,22 +188,31 @@ QueueFileReading ParseQueueFile(const QByteArray& bytes) {
                 known = true;
             }
         }
+        if (key == QLatin1String(OutputFileKey)) {
+            replacements.last().file = value;
+            known = true;
+        }
         if (key == QLatin1String(ReplaceKey)) {
             if (value != QLatin1String("0") && value != QLatin1String("1"))
                 return Damaged(where + QStringLiteral(" holds neither 0 nor 1"));
-            job->ReplaceOutputFile = value == QLatin1String("1");
+            replacements.last().agreed = value == QLatin1String("1");
             known = true;
         }
         if (!known)
             return Damaged(where + QStringLiteral(" names an unknown field \"%1\"").arg(key));
     }
+    for (qsizetype n = 0; n < reading.jobs.size(); ++n)
+        if (replacements.at(n).agreed)
+            reading.jobs[n].ReplaceableFile = replacements.at(n).file;
     reading.ok = true;
     return reading;
 }
 
 QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs) {
     for (JobRecord& job : jobs) {
-        if (job.Result == JobActive)
+        // A job whose unfinished file is still named never got as far as putting its output in
+        // place, whatever its tool had reported.
+        if (job.Result == JobActive || (IsJobDone(job.Result) && !job.PartialFile.isEmpty()))
             job.Result = JobAborted;
     }
     return jobs;

@@ -34,7 +34,8 @@ struct QueueFileReading {
 QueueFileReading ParseQueueFile(const QByteArray& text);
 
 // The queue as it stands after the program ended: a job that was running may be half written,
-// so it reads "Aborted"; every other row keeps its result.
+// so it reads "Aborted", as does a job that reported its work done but still names its
+// unfinished file (its output never reached its place); every other row keeps its result.
 QList<JobRecord> JobsAfterRestart(QList<JobRecord> jobs);
 
 // The largest queue file read back. A full queue (JobQueue::MaxJobs jobs) with long paths stays

@@ -2,6 +2,7 @@
 
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
+#include "tool/ToolLocation.h"
 
 namespace QueueCommand {
 
@@ -77,6 +78,34 @@ QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString&
     return lanMode ? address : diskEntry.left(5);
 }
 
+namespace {
+
+// Where the file stands among the arguments of the verbs that write one.
+qsizetype OutputArgument(const QStringList& arguments) {
+    if (arguments.size() == 4 && arguments.first() == u"extract")
+        return 3;
+    if (arguments.size() == 3 && arguments.first() == u"dump")
+        return 2;
+    return -1;
+}
+
+} // namespace
+
+QString JobOutputFile(const QString& jobCommand) {
+    const QStringList arguments = SplitCommandLine(jobCommand);
+    const qsizetype at = OutputArgument(arguments);
+    return at < 0 ? QString() : arguments.at(at);
+}
+
+QString CommandWritingTo(const QString& jobCommand, const QString& file) {
+    QStringList arguments = SplitCommandLine(jobCommand);
+    const qsizetype at = OutputArgument(arguments);
+    if (at < 0 || arguments.at(at).isEmpty())
+        return jobCommand;
+    arguments[at] = file;
+    return JoinCommandLine(arguments);
+}
+
 bool DeviceHasQueuedJob(const JobQueue& queue, const QString& deviceName) {
     for (int row = 1; row <= queue.jobCount(); ++row) {
         const JobRecord job = queue.job(row);
@@ -117,6 +146,24 @@ QString PartialFileRemovedResult(const QString& result) {
 
 QString OutputFileNotReplacedResult() {
     return JobErrorPrefix + QStringLiteral("Existing file could not be replaced)");
+}
+
+QString OutputFileNotReplacedMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("The existing file ") + path +
+           QStringLiteral(" could not be replaced (") + reason +
+           QStringLiteral("). The job was not run.");
+}
+
+QString FinishedFileNotMovedMessage(const QString& written, const QString& path,
+                                    const QString& reason) {
+    return QStringLiteral("The finished file could not take the place of ") + path +
+           QStringLiteral(" (") + reason + QStringLiteral("). It has been kept as ") + written +
+           u'.';
+}
+
+QString PartialFileNotRemovedMessage(const QString& path, const QString& reason) {
+    return QStringLiteral("The incomplete file ") + path +
+           QStringLiteral(" could not be removed (") + reason + QStringLiteral(").");
 }
 
 bool IsFailedResult(const QString& result) {

@@ -40,6 +40,14 @@ bool IsDeleteJob(const QString& jobCommand);
 // networked console, otherwise the first five characters of the chosen disk entry.
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry);
 
+// The file on the computer that a job's command writes, as the tool reads its arguments: the
+// last argument of "extract <device> <name> <file>" and of "dump <device> <file>". Empty for
+// every other command, and for one with another number of arguments (the tool refuses those).
+QString JobOutputFile(const QString& jobCommand);
+// The same command with the file it writes (JobOutputFile) replaced by another; a command that
+// names no file stays as it is.
+QString CommandWritingTo(const QString& jobCommand, const QString& file);
+
 // Whether some row, in any state, works on the device: its Destination is the device name, or
 // it is a "Delete" task whose Source is.
 bool DeviceHasQueuedJob(const JobQueue& queue, const QString& deviceName);
@@ -61,8 +69,13 @@ QString CurrentJobText(int jobNumber, int jobCount);
 // state word and the "Error (" prefix stay in front: "Aborted (partial file removed)",
 // "Error (Insufficient disk space; partial file removed)".
 QString PartialFileRemovedResult(const QString& result);
-// The result of a job that could not start because the file it replaces could not be removed.
+// The result of a job whose output could not take the place of the existing file.
 QString OutputFileNotReplacedResult();
+// The warnings that go with the files a job writes.
+QString OutputFileNotReplacedMessage(const QString& path, const QString& reason);
+QString FinishedFileNotMovedMessage(const QString& written, const QString& path,
+                                    const QString& reason);
+QString PartialFileNotRemovedMessage(const QString& path, const QString& reason);
 // Whether a result means the job did not finish its work: "Aborted" or an error text, with or
 // without the partial-file note.
 bool IsFailedResult(const QString& result);

@@ -59,6 +59,13 @@ QString ToolCommandLine(const QString& arguments) {
     return QuoteArg(ToolPath()) + u' ' + arguments;
 }
 
+QString JoinCommandLine(const QStringList& arguments) {
+    QStringList written;
+    for (const QString& argument : arguments)
+        written << (argument.isEmpty() ? QStringLiteral("\"\"") : QuoteArg(argument));
+    return written.join(u' ');
+}
+
 QStringList SplitCommandLine(const QString& commandLine) {
     QStringList arguments;
     QString current;

@@ -32,3 +32,8 @@ QString ToolCommandLine(const QString& arguments);
 // quotes, so "" on its own is an empty argument; there are no escapes. A quote left open runs
 // to the end of the text. No shell is involved anywhere.
 QStringList SplitCommandLine(const QString& commandLine);
+
+// The argument text that SplitCommandLine takes apart into exactly these arguments (none may
+// hold a double quote): an empty argument or one holding a blank in double quotes, every other
+// one bare, one blank between them.
+QString JoinCommandLine(const QStringList& arguments);

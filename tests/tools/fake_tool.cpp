@@ -13,7 +13,8 @@
 //   args           write every argument as [argument] and a line feed
 //   sigint:TEXT    from now on, SIGINT writes TEXT and ends the program with status 130
 //   nosigint       from now on, SIGINT is ignored (a tool that does not stop when asked)
-//   file:PATH      write a small file at PATH (a tool that leaves part of an image behind)
+//   file:PATH      write a small file at PATH (a tool that leaves part of an image behind);
+//                  "$N" for PATH names the N-th argument
 //   stdin          write "stdin open" or "stdin closed" (whether standard input is at its end)
 //   exit:N         end with status N
 //   stamp:N:MS     write N lines "T<monotonic clock in ns>", MS milliseconds apart
@@ -132,7 +133,9 @@ void run(const std::string& instruction, int argc, char** argv) {
         g_sigintText = unescape(value);
         std::signal(SIGINT, onSigint);
     } else if (verb == "file") {
-        std::ofstream(value, std::ios::binary) << "partial image";
+        const int n = value.rfind('$', 0) == 0 ? std::atoi(value.c_str() + 1) : 0;
+        const std::string path = n > 0 && n < argc ? std::string(argv[n]) : value;
+        std::ofstream(path, std::ios::binary) << "partial image";
     } else if (verb == "nosigint") {
         std::signal(SIGINT, SIG_IGN);
     } else if (verb == "stdin") {

@@ -1,6 +1,7 @@
 #include "jobs/gui/JobQueueHandler.h"
 
 #include "app/gui/Twips.h"
+#include "devices/FileBeside.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
 #include "platform/gui/Dialogs.h"
@@ -118,6 +119,7 @@ void JobQueueHandler::RemoveJob() {
     const int row = selectedJob();
     if (row == 0)
         return;
+    removePartialFile(row);
     m_queue.removeJob(row);
     if (m_queue.jobCount() == 0) {
         setQueueButtonsEnabled(false);
@@ -128,8 +130,19 @@ void JobQueueHandler::RemoveJob() {
 }
 
 void JobQueueHandler::ClearJobs() {
+    for (int row = 1; row <= m_queue.jobCount(); ++row)
+        removePartialFile(row);
     m_queue.clearJobs();
     setQueueButtonsEnabled(false);
+}
+
+void JobQueueHandler::removePartialFile(int row) {
+    // The unfinished file a job left (the program stopped during it) goes with the job.
+    const QString partial = m_queue.job(row).PartialFile;
+    if (partial.isEmpty())
+        return;
+    if (const QString reason = RemoveFileBeside(partial); !reason.isEmpty())
+        m_dialogs.warn(PartialFileNotRemovedMessage(partial, reason));
 }
 
 void JobQueueHandler::EditCommand() {

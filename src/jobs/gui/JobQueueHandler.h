@@ -31,7 +31,8 @@ bool QueueHasRoom(const JobQueue& queue, Dialogs& dialogs, int jobs = 1);
 // The Job Queue page's own commands: Remove Job, Clear Jobs, viewing and editing a job's
 // command line (right click, the context-menu key or Shift+F10 on the list), Go Back, and
 // the enabling of "Start Job Queue", "Remove Job" and "Clear Jobs": they are enabled whenever a
-// job is added and disabled when Remove Job or Clear Jobs empties the list.
+// job is added and disabled when Remove Job or Clear Jobs empties the list. A job removed takes
+// the unfinished file it owns (JobRecord::PartialFile) with it.
 class JobQueueHandler final : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +56,7 @@ protected:
 
 private:
     void setQueueButtonsEnabled(bool enabled);
+    void removePartialFile(int row);
     void selectCurrentRowIfNone();
 
     JobQueue& m_queue;

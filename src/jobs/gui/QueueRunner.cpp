@@ -5,6 +5,7 @@
 #include "app/gui/SoundMenu.h"
 #include "app/gui/Topmost.h"
 #include "config/SettingsStore.h"
+#include "devices/FileBeside.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
 #include "jobs/RunProgress.h"
@@ -21,19 +22,11 @@
 #include <QFileInfo>
 #include <QLabel>
 
+#include <cerrno>
+#include <cstring>
+
 QueueRunner::QueueRunner(JobRunServices services, QObject* parent)
     : QObject(parent), m_services(services), m_steps(m_services), m_verification(m_services) {}
-
-QString QueueRunner::OutputFileNotReplacedMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("The existing file ") + path +
-           QStringLiteral(" could not be replaced (") + reason +
-           QStringLiteral("). The job was not run.");
-}
-
-QString QueueRunner::PartialFileNotRemovedMessage(const QString& path, const QString& reason) {
-    return QStringLiteral("The incomplete file ") + path +
-           QStringLiteral(" could not be removed (") + reason + QStringLiteral(").");
-}
 
 void QueueRunner::RunQueue() {
     if (m_running || !m_steps.mayStart())
@@ -92,13 +85,14 @@ void QueueRunner::runJob(int row) {
     progress.setTask(JobDescription(command));
 
     OutputFileAtStart file;
-    if (!prepareOutputFile(row, file))
+    if (!prepareOutputFile(row, command, file))
         return;
+    const QString run = file.written.isEmpty() ? command : CommandWritingTo(command, file.written);
 
     if (IsDeleteJob(command)) {
-        const ToolRun run = m_services.tool.HDL_Execute(command);
+        const ToolRun ended = m_services.tool.HDL_Execute(run);
         // The result is the delete's own, whatever a Stop during the pause asks of the run.
-        const QString result = DeleteJobResult(run, state.blnAbortRequested);
+        const QString result = DeleteJobResult(ended, state.blnAbortRequested);
         // The pause after a delete ends at once when Stop or Exit is pressed.
         WaitUntil([&] { return state.blnAbortRequested || m_services.tool.refusesCommands(); },
                   1000);
@@ -108,10 +102,10 @@ void QueueRunner::runJob(int row) {
             state.blnRunningQueueJob = true;
         // Returns once the tool's process has ended, a stopped one included: that is the wait
         // for a tool that was asked to stop.
-        const ToolRun run = m_services.tool.HDL_Command(command);
+        const ToolRun ended = m_services.tool.HDL_Command(run);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
-        queue.setJobResult(row, EndedJobResult(queue.jobResult(row), run.end));
+        queue.setJobResult(row, EndedJobResult(queue.jobResult(row), ended.end));
         if (queue.jobResult(row) == JobComplete && !state.blnAbortRequested &&
             m_verification.appliesTo(command)) {
             queue.setJobResult(row, JobActive);
@@ -121,22 +115,42 @@ void QueueRunner::runJob(int row) {
     finishJob(row, file);
 }
 
-bool QueueRunner::prepareOutputFile(int row, OutputFileAtStart& file) {
-    const JobRecord job = m_services.queue.job(row);
-    file.path = job.OutputFile;
+bool QueueRunner::prepareOutputFile(int row, const QString& command, OutputFileAtStart& file) {
+    JobQueue& queue = m_services.queue;
+    const JobRecord job = queue.job(row);
+    // What an earlier run of the job left unfinished goes first.
+    if (!job.PartialFile.isEmpty()) {
+        if (const QString reason = RemoveFileBeside(job.PartialFile); !reason.isEmpty())
+            m_services.dialogs.warn(PartialFileNotRemovedMessage(job.PartialFile, reason));
+        queue.setJobPartialFile(row, QString());
+    }
+    // The file the command names now, which an edit may have changed since the job was queued.
+    file.path = JobOutputFile(command);
     if (file.path.isEmpty())
         return true;
     const QFileInfo info(file.path);
-    file.existed = info.exists() || info.isSymLink();
-    if (!file.existed || !job.ReplaceOutputFile)
-        return true; // a file the user did not agree to replace is left to the tool's refusal
-    QFile existing(file.path);
-    if (!existing.remove()) {
-        m_services.queue.setJobResult(row, OutputFileNotReplacedResult());
-        m_services.dialogs.warn(OutputFileNotReplacedMessage(file.path, existing.errorString()));
+    const bool exists = info.exists() || info.isSymLink();
+    // A file the user did not agree to replace is left to the tool, which refuses to write over
+    // an existing file and says so.
+    if (exists && job.ReplaceableFile != file.path)
+        return true;
+    if (exists && info.isDir() && !info.isSymLink()) {
+        queue.setJobResult(row, OutputFileNotReplacedResult());
+        m_services.dialogs.warn(
+            OutputFileNotReplacedMessage(file.path, QString::fromLocal8Bit(std::strerror(EISDIR))));
         return false;
     }
-    file.existed = false;
+    // The tool writes beside the file; only a finished file takes its name (finishJob), so a
+    // failed job leaves the old file as it was and never leaves a partial one under its name.
+    file.written = UnusedPathBeside(file.path);
+    if (file.written.isEmpty()) {
+        queue.setJobResult(row, OutputFileNotReplacedResult());
+        m_services.dialogs.warn(
+            OutputFileNotReplacedMessage(file.path, QStringLiteral("no free name beside it")));
+        return false;
+    }
+    file.replaces = exists;
+    queue.setJobPartialFile(row, file.written);
     return true;
 }
 
@@ -146,18 +160,35 @@ void QueueRunner::finishJob(int row, const OutputFileAtStart& file) {
     // A job that completed before the stop took effect keeps its result: its work is done.
     if (m_services.state.blnAbortRequested && !IsJobDone(queue.jobResult(row)))
         queue.setJobResult(row, JobAborted);
+    if (file.written.isEmpty())
+        return;
 
     const QString result = queue.jobResult(row);
-    if (file.path.isEmpty() || file.existed || !IsFailedResult(result))
+    const QFileInfo written(file.written);
+    const bool wasWritten = written.exists() || written.isSymLink();
+    if (IsJobDone(result) && wasWritten) {
+        const QString reason = file.replaces ? ReplaceFile(file.written, file.path)
+                                             : MoveFileToFreeName(file.written, file.path);
+        // A finished file that cannot take its place is the user's to keep, under its own name.
+        queue.setJobPartialFile(row, QString());
+        if (!reason.isEmpty()) {
+            queue.setJobResult(row, OutputFileNotReplacedResult());
+            m_services.dialogs.warn(FinishedFileNotMovedMessage(file.written, file.path, reason));
+        }
         return;
-    const QFileInfo info(file.path);
-    if (!info.exists() && !info.isSymLink())
+    }
+    if (!wasWritten) {
+        queue.setJobPartialFile(row, QString());
         return;
-    QFile partial(file.path);
-    if (partial.remove())
+    }
+    if (const QString reason = RemoveFileBeside(file.written); !reason.isEmpty()) {
+        // Still the job's own: a later run of the job, or its removal, tries again.
+        m_services.dialogs.warn(PartialFileNotRemovedMessage(file.written, reason));
+        return;
+    }
+    queue.setJobPartialFile(row, QString());
+    if (IsFailedResult(result))
         queue.setJobResult(row, PartialFileRemovedResult(result));
-    else
-        m_services.dialogs.warn(PartialFileNotRemovedMessage(file.path, partial.errorString()));
 }
 
 void QueueRunner::abortRemainingJobs(int fromRow) {

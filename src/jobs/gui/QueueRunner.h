@@ -13,10 +13,14 @@
 // the chosen end actions carried out. Everything happens on the one thread: the waits let the
 // windows go on handling their events.
 //
-// A job that writes a file on this computer (JobRecord::OutputFile) has that file looked after:
-// an existing file is removed before the job starts only when the user agreed to replace it
-// (when it cannot be removed the job is not run, and the user is told); a file the job itself
-// created is removed again when the job ends stopped or in error, and its row says so.
+// A job that writes a file on this computer (an extract or a disc image, the file its command
+// names as it runs) has the tool write beside that file (FileBeside.h), and only a job that
+// ends done puts the finished file in its place: over the existing file when the user agreed to
+// replace that very file (JobRecord::ReplaceableFile), otherwise only under a name still free.
+// An existing file the user did not agree to replace is left to the tool, which refuses it. A
+// job that ends stopped or in error removes the file it began, and its row says so; the file
+// is named in the job (JobRecord::PartialFile) while it exists, so it is found again after the
+// program or the computer stopped during the job.
 //
 // With "Verify installed games" on, an install that ended "Complete" goes on at once with the
 // compare of the installed game (InstallVerification) as the same job, and its row ends
@@ -33,20 +37,18 @@ public:
     // The status page's start and stop (the program's own, or a test's).
     void setStatusServer(StatusServerControl& server) { m_services.statusServer = &server; }
 
-    static QString OutputFileNotReplacedMessage(const QString& path, const QString& reason);
-    static QString PartialFileNotRemovedMessage(const QString& path, const QString& reason);
-
 signals:
     void finished();
 
 private:
     struct OutputFileAtStart {
-        QString path;
-        bool existed = false;
+        QString path;    // the file the command names
+        QString written; // where the tool writes it; empty when the command runs as it stands
+        bool replaces = false;
     };
 
     void runJob(int row);
-    bool prepareOutputFile(int row, OutputFileAtStart& file);
+    bool prepareOutputFile(int row, const QString& command, OutputFileAtStart& file);
     void finishJob(int row, const OutputFileAtStart& file);
     void abortRemainingJobs(int fromRow);
     void endRun();

@@ -40,8 +40,6 @@ void BackupToPcHandler::cmdBackupPC_Click() {
     if (s.refused(ArgumentKind::FilePath, *path))
         return;
 
-    const int row =
-        s.addJob(BackupToPcTask(), *device, *path, name, ExtractArguments(*device, name, *path));
-    s.queue.setJobOutputFile(row, *path, false);
+    s.addJob(BackupToPcTask(), *device, *path, name, ExtractArguments(*device, name, *path));
     s.balloon(JobAddedBalloon());
 }

@@ -46,11 +46,12 @@ void MakeIsoHandler::cmdMakeISO_Click() {
     if (s.refused(ArgumentKind::FilePath, *path))
         return;
 
-    // An existing file the user agreed to replace stays until the job starts: removing the
-    // job, or a job that never starts, keeps it.
+    // An existing file the user agreed to replace stays until the job has made its successor:
+    // removing the job, a job that never starts or one that fails keeps it.
     const bool replaceExisting = FileExists(*path);
     const QString device = s.source.SelectedOpticalDevice();
     const int row = s.addJob(MakeIsoTask(), device, *path, name, DumpArguments(device, *path));
-    s.queue.setJobOutputFile(row, *path, replaceExisting);
+    if (replaceExisting)
+        s.queue.setJobReplaceableFile(row, *path);
     s.balloon(JobAddedBalloon());
 }
