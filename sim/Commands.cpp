@@ -65,7 +65,7 @@ const char kUsage[] =
     "\r\n"
     "Stand-in verbs (see sim/README.md):\r\n"
     "  sim_demo [--reset]\r\n"
-    "  sim_add_disk <hddN:> <MB> formatted|unformatted\r\n"
+    "  sim_add_disk <hddN:> <MB> formatted|unformatted [in use for]\r\n"
     "  sim_console <address> on|off [MB]\r\n"
     "  sim_optical <cdN:> <letter:> <image file | none>\r\n"
     "  sim_make_image <path> cd|dvd|dvd9|foreign <volume id> <startup> <MB>\r\n"
@@ -231,6 +231,27 @@ int TransferFailure(TransferResult result, int err, const std::string& what) {
     return 0;
 }
 
+// ---- disks the computer uses ----------------------------------------------------------------
+
+// A verb that writes the disk it names first, on a disk the computer uses: the bridge's one
+// line, and nothing is done.
+int RefuseDiskInUse(const State& state, const Args& a) {
+    static const char* const writers[] = {"inject_cd", "inject_dvd", "delete",
+                                          "modify",    "initialize", "restore_toc"};
+    if (a.size() < 2 ||
+        std::find(std::begin(writers), std::end(writers), a[0]) == std::end(writers))
+        return 0;
+    const auto ref = ParseDeviceRef(a[1]);
+    if (!ref || ref->kind != DeviceKind::Disk)
+        return 0;
+    const auto disk = state.FindByName(ref->name);
+    if (!disk || disk->inUse.empty())
+        return 0;
+    return Fail({"hdl_dump: " + disk->name + " (" + disk->folder +
+                     ") is in use by this computer (" + disk->inUse + "); it is not written to.",
+                 kExitInUse});
+}
+
 // ---- query ----------------------------------------------------------------------------------
 
 std::string DiscSizeText(const Device& drive) {
@@ -247,7 +268,8 @@ int CmdQuery(const State& state, const Args& a) {
     for (const auto& d : devices)
         if (d.kind == DeviceKind::Disk)
             out += "\t" + d.name + " " + std::to_string(d.sizeMb) + " MB" +
-                   (d.formatted ? ", formatted Playstation 2 HDD" : "") + "\r\n";
+                   (d.formatted ? ", formatted Playstation 2 HDD" : "") +
+                   (d.inUse.empty() ? "" : ", in use by this computer") + "\r\n";
     out += "\r\nOptical drives:\r\n";
     for (const auto& d : devices)
         if (d.kind == DeviceKind::Optical)
@@ -784,8 +806,10 @@ bool IsLoopback(const std::string& dotted) {
     return ::inet_aton(dotted.c_str(), &addr) != 0 && (ntohl(addr.s_addr) >> 24) == 127;
 }
 
+// sim_add_disk ... [in use for]: the rest, such as "mounted at /", says what this computer uses
+// the disk for; the bridge lists such a disk with its mark and writes nothing to it.
 int SimAddDisk(const State& state, const Args& a) {
-    if (a.size() != 4)
+    if (a.size() < 4)
         return Usage();
     if (!IsDiskName(a[1]))
         return Fail(ParameterIncorrect(a[1]));
@@ -803,6 +827,8 @@ int SimAddDisk(const State& state, const Args& a) {
     d.folder = state.FolderFor(a[1]);
     d.sizeMb = static_cast<std::uint64_t>(*mb + 0.5);
     d.formatted = a[3] == "formatted";
+    for (std::size_t i = 4; i < a.size(); ++i)
+        d.inUse += (i > 4 ? " " : "") + a[i];
     if (!MakeDirs(state.GamesDir(d)) || !state.SaveDevice(d))
         return Fail(SystemError(a[1], errno));
     return 0;
@@ -1132,6 +1158,8 @@ int RunCommand(const std::vector<std::string>& args) {
     auto it = verbs.find(verb);
     if (it == verbs.end())
         return Usage();
+    if (const int refused = RefuseDiskInUse(state, args))
+        return refused;
     // The tool on Linux keeps its options in ~/.hdl_dump.conf and writes the defaults when the
     // file is missing, whatever the verb.
     if (verb.rfind("sim_", 0) != 0)

@@ -199,6 +199,7 @@ std::optional<Device> State::LoadDevice(const std::string& folder) const {
     d.name = (*kv)["name"];
     d.sizeMb = ParseUnsigned((*kv)["size_mb"]).value_or(0);
     d.formatted = (*kv)["formatted"] == "yes";
+    d.inUse = (*kv)["in_use"];
     d.running = (*kv)["running"] == "yes";
     d.alias = (*kv)["alias"];
     d.image = (*kv)["image"];
@@ -255,6 +256,8 @@ bool State::SaveDevice(const Device& device) const {
         kv["size_mb"] = std::to_string(device.sizeMb);
         kv["formatted"] = device.formatted ? "yes" : "no";
     }
+    if (!device.inUse.empty())
+        kv["in_use"] = device.inUse;
     if (device.kind == DeviceKind::Console)
         kv["running"] = device.running ? "yes" : "no";
     if (device.kind == DeviceKind::Optical) {

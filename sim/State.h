@@ -17,6 +17,7 @@ struct Device {
     std::string folder; // path of the device folder
     std::uint64_t sizeMb = 0;
     bool formatted = false; // disks and consoles
+    std::string inUse;      // disks: what the computer uses it for ("mounted at /"), or empty
     bool running = false;   // consoles
     std::string alias;      // optical drives: "d:"
     std::string image;      // optical drives: the disc image it holds, empty without a disc

@@ -25,6 +25,7 @@ constexpr int kExitInterrupted = 109; // stopped by SIGINT
 constexpr int kExitNameExists = 110;  // a game of that name exists
 constexpr int kExitNotPs2Disc = 112;  // not a PlayStation CD-ROM/DVD-ROM
 constexpr int kExitUnsupported = 114; // an input or output the tool cannot use
+constexpr int kExitInUse = 116;       // the bridge's refusal of a disk this computer uses
 
 // One failure of a verb: the line the tool prints and its exit code.
 struct Failure {

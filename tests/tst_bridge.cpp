@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -786,6 +787,130 @@ private slots:
         const QueryListing listing = ParseQueryListing(r.output);
         QCOMPARE(listing.allDisks, QStringList{"hdd0:  [.0 GB] - Unknown Format"});
         QCOMPARE(listing.ps2Disks, QStringList());
+    }
+
+    // Measured with the real tool: zero on an image file writes until the file system is full,
+    // and restore_toc of a table from a larger disk writes past the image's end. A disk's own
+    // table, or one from a disk of the same size, does not make it grow.
+    void imageFilesAreNotGrown() {
+        if (RealToolDir().isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        const QString tool = RealToolDir() + QStringLiteral("/hdl_dump-0.9.2-files");
+        const QString format = RealToolDir() + QStringLiteral("/hdl_dump-0.9.0-files");
+        FakeSystem sys;
+        const auto disk = [&](const QString& name, qint64 mb) {
+            const QString file = sys.path(name);
+            QFile f(file);
+            if (!f.open(QIODevice::WriteOnly) || !f.resize(mb << 20))
+                return QString();
+            f.close();
+            QProcess p;
+            p.start(format, {QStringLiteral("initialize"), file});
+            return p.waitForFinished(30000) && p.exitCode() == 0 ? file : QString();
+        };
+        const QString image = disk(QStringLiteral("ps2.img"), 1025);
+        const QString larger = disk(QStringLiteral("larger.img"), 1100);
+        QVERIFY(!image.isEmpty() && !larger.isEmpty());
+        sys.images({image, larger});
+        QCOMPARE(ListedDisks(sys.run({QStringLiteral("query")}).output),
+                 (QStringList{"hdd0:1025", "hdd1:1100"}));
+        const QMap<QString, QString> env{{"KESTOVA_REAL_HDL_DUMP", tool}};
+        const QString own = sys.path(QStringLiteral("own.bak")),
+                      big = sys.path(QStringLiteral("larger.bak"));
+        QCOMPARE(
+            sys.run({QStringLiteral("backup_toc"), QStringLiteral("hdd0:"), own}, env).exitCode, 0);
+        QCOMPARE(
+            sys.run({QStringLiteral("backup_toc"), QStringLiteral("hdd1:"), big}, env).exitCode, 0);
+        const qint64 size = QFileInfo(image).size();
+
+        const Run refused =
+            sys.run({QStringLiteral("restore_toc"), QStringLiteral("hdd0:"), big}, env);
+        QCOMPARE(refused.exitCode, 128);
+        QCOMPARE(refused.output, "hdl_dump: the table of contents in " + big +
+                                     " is from a disk larger than hdd0: (" + image +
+                                     "), and restoring it would make the image file grow past "
+                                     "its size. It is not restored.\n");
+        const Run zero = sys.run({QStringLiteral("zero"), QStringLiteral("hdd0:")}, env);
+        QCOMPARE(zero.exitCode, 128);
+        QVERIFY2(zero.output.startsWith("hdl_dump: hdd0: (" + image + ") is a disk image file;"),
+                 qPrintable(zero.output));
+        QCOMPARE(QFileInfo(image).size(), size);
+
+        const Run restored =
+            sys.run({QStringLiteral("restore_toc"), QStringLiteral("hdd0:"), own}, env);
+        QCOMPARE(restored.exitCode, 0);
+        QCOMPARE(QFileInfo(image).size(), size);
+        // A smaller table is no danger to the larger image.
+        QCOMPARE(
+            sys.run({QStringLiteral("restore_toc"), QStringLiteral("hdd1:"), own}, env).exitCode,
+            0);
+        QCOMPARE(QFileInfo(larger).size(), qint64(1100) << 20);
+    }
+
+    // Real loop devices, where the machine lets the test attach them: attached in one order,
+    // detached, attached in the other; each backing file keeps its name.
+    void loopDevicesKeepTheirNames() {
+        if (::geteuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("losetup")).isEmpty())
+            QSKIP("attaching loop devices needs root and losetup");
+        QProcess probe;
+        probe.start(QStringLiteral("losetup"), {QStringLiteral("-f")});
+        if (!probe.waitForFinished(10000) || probe.exitCode() != 0)
+            QSKIP("this machine lets no loop device be attached");
+        QTemporaryDir config;
+        QDir().mkpath(config.path() + QStringLiteral("/kestova"));
+        QStringList images;
+        for (const char* name : {"first.img", "second.img"}) {
+            images << config.path() + u'/' + QLatin1String(name);
+            QFile f(images.last());
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(images.size() << 20));
+        }
+        // Whatever happens, every device attached here is detached again.
+        QStringList attached;
+        const auto detach = qScopeGuard([&] {
+            for (const QString& device : attached)
+                QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), device});
+        });
+        const auto attach = [&](const QString& file) {
+            QProcess p;
+            p.start(QStringLiteral("losetup"), {"--find", "--show", file});
+            if (!p.waitForFinished(10000) || p.exitCode() != 0)
+                return false;
+            attached << QString::fromLocal8Bit(p.readAll()).trimmed();
+            return true;
+        };
+        const auto names = [&] {
+            QProcess p;
+            QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+            e.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+            e.remove(QStringLiteral("KESTOVA_SYSTEM_ROOT"));
+            p.setProcessEnvironment(e);
+            QMap<QString, QString> byFile;
+            p.start(Bridge(), {QStringLiteral("query")});
+            if (!p.waitForFinished(30000))
+                return byFile;
+            for (const QString& disk : ListedDisks(QString::fromLocal8Bit(p.readAll()))) {
+                QProcess id;
+                id.setProcessEnvironment(e);
+                id.start(Bridge(), {QStringLiteral("identify"), disk.section(u':', 0, 0) + u':'});
+                id.waitForFinished(30000);
+                const QString line = QString::fromLocal8Bit(id.readAll()).trimmed();
+                for (const QString& image : images)
+                    if (line.endsWith(QStringLiteral("\tloop:") + image))
+                        byFile.insert(image, line.section(u'\t', 0, 0));
+            }
+            return byFile;
+        };
+        for (const QString& image : images)
+            QVERIFY(attach(image));
+        const QMap<QString, QString> before = names();
+        QCOMPARE(before.size(), 2);
+        for (const QString& device : std::as_const(attached))
+            QCOMPARE(QProcess::execute(QStringLiteral("losetup"), {QStringLiteral("-d"), device}),
+                     0);
+        attached.clear();
+        QVERIFY(attach(images[1]));
+        QVERIFY(attach(images[0]));
+        QCOMPARE(names(), before);
     }
 };
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -229,6 +230,43 @@ private slots:
         }
         QVERIFY(t.b.tray.balloons.isEmpty());
         QCOMPARE(t.entries().size(), 4);
+    }
+
+    // A disk the computer uses is shown as such in both disk lists, and is never written: the
+    // bridge's refusal is what the user reads.
+    void diskInUseIsShownAndNotWritten() {
+        ToolsBench t;
+        QVERIFY2(t.demoReady, qPrintable(t.b.sim.lastError()));
+        QCOMPARE(t.b.sim.run({"sim_add_disk", "hdd4:", "1024", "formatted", "mounted", "at", "/"})
+                     .exitCode,
+                 0);
+        const QString inUse = QStringLiteral("hdd4:  [1.0 GB] - in use by this computer");
+        t.b.window.optLocal->click();
+        QStringList local;
+        for (int index = 0; index < t.b.window.cmbHD->count(); ++index)
+            local << t.b.window.cmbHD->itemText(index);
+        QVERIFY2(local.contains(inUse), qPrintable(local.join(u'|')));
+
+        t.w->cmdRefresh->click();
+        const QString entry =
+            QStringLiteral("hdd4:  [1.0 GB] - Playstation2 Formatted - in use by this computer");
+        QVERIFY2(t.entries().contains(entry), qPrintable(t.entries().join(u'|')));
+        t.select(entry);
+        t.b.dialogs.clear();
+        t.b.dialogs.answerMessage(MessageAnswer::Yes);
+        t.w->cmdFormat->click();
+        QCOMPARE(t.b.commandsWith(QStringLiteral("initialize")),
+                 QStringList{QStringLiteral("initialize hdd4:")});
+        const FakeDialogs::Shown* shown = t.b.dialogs.lastMessage();
+        QVERIFY(shown);
+        QVERIFY2(
+            shown->text.startsWith(QStringLiteral("hdd4: could not be formatted.")) &&
+                shown->text.contains(QStringLiteral("hdl_dump: hdd4: (") + t.b.sim.statePath()) &&
+                shown->text.endsWith(
+                    QStringLiteral(") is in use by this computer (mounted at /); it is not "
+                                   "written to.")),
+            qPrintable(shown->text));
+        QVERIFY(t.b.tray.balloons.isEmpty());
     }
 
     void formatFailureIsShown() {

@@ -160,6 +160,9 @@ private slots:
         QTest::newRow("media type other than DVD-ROM")
             << GoodRequest([](auto& r) { r.mediaType = QStringLiteral("dvd-rom"); })
             << "inject_cd hdd1: Demo /games/demo.iso SLUS_000.01";
+        QTest::newRow("a disk named past hdd9:") << GoodRequest([](auto& r) {
+            r.diskEntry = QStringLiteral("hdd12:  [40.0 GB] - in use by this computer");
+        }) << "inject_dvd hdd12: Demo /games/demo.iso SLUS_000.01";
     }
     void injectCommand() {
         QFETCH(InstallRequest, request);

@@ -7,6 +7,7 @@
 #include <QtTest>
 
 using Widths = QList<int>;
+using Marks = QList<bool>;
 
 class TestListColumns : public QObject {
     Q_OBJECT
@@ -18,20 +19,48 @@ private slots:
         QTest::addColumn<int>("available");
         QTest::addColumn<Widths>("fixed");
         QTest::addColumn<Widths>("expected");
+        QTest::addColumn<Marks>("elidable");
+        QTest::addColumn<Widths>("least");
         QTest::newRow("contents fit: design widths, no room left")
-            << Widths{100, 50} << Widths{40, 20} << 150 << Widths{} << Widths{100, 50};
+            << Widths{100, 50} << Widths{40, 20} << 150 << Widths{} << Widths{100, 50} << Marks{}
+            << Widths{};
         QTest::newRow("a wider content grows only its column")
-            << Widths{100, 50} << Widths{40, 90} << 100 << Widths{} << Widths{100, 90};
+            << Widths{100, 50} << Widths{40, 90} << 100 << Widths{} << Widths{100, 90} << Marks{}
+            << Widths{};
         QTest::newRow("room shared in the design's proportions")
-            << Widths{100, 50} << Widths{0, 0} << 300 << Widths{} << Widths{200, 100};
+            << Widths{100, 50} << Widths{0, 0} << 300 << Widths{} << Widths{200, 100} << Marks{}
+            << Widths{};
         QTest::newRow("rounding remainder to the last column")
-            << Widths{10, 10, 10} << Widths{} << 31 << Widths{} << Widths{10, 10, 11};
+            << Widths{10, 10, 10} << Widths{} << 31 << Widths{} << Widths{10, 10, 11} << Marks{}
+            << Widths{};
         QTest::newRow("room after grown contents")
-            << Widths{100, 100} << Widths{150, 0} << 350 << Widths{} << Widths{200, 150};
+            << Widths{100, 100} << Widths{150, 0} << 350 << Widths{} << Widths{200, 150} << Marks{}
+            << Widths{};
         QTest::newRow("a column sized by the user keeps its width and takes no room")
-            << Widths{100, 50} << Widths{300, 0} << 400 << Widths{30, -1} << Widths{30, 370};
+            << Widths{100, 50} << Widths{300, 0} << 400 << Widths{30, -1} << Widths{30, 370}
+            << Marks{} << Widths{};
         QTest::newRow("no room: wider than the list")
-            << Widths{100, 50} << Widths{500, 0} << 100 << Widths{} << Widths{500, 50};
+            << Widths{100, 50} << Widths{500, 0} << 100 << Widths{} << Widths{500, 50} << Marks{}
+            << Widths{};
+        // Paths give way to the columns that must be read whole, and take room after them.
+        QTest::newRow("path at its design width while the others need the room")
+            << Widths{100, 100, 100} << Widths{300, 150, 90} << 350 << Widths{}
+            << Widths{100, 150, 100} << Marks{true, false, false} << Widths{};
+        QTest::newRow("room goes to the path first, up to its contents")
+            << Widths{100, 100, 100} << Widths{300, 150, 90} << 450 << Widths{}
+            << Widths{200, 150, 100} << Marks{true, false, false} << Widths{};
+        QTest::newRow("then the rest in the design's proportions")
+            << Widths{100, 100, 100} << Widths{300, 150, 90} << 600 << Widths{}
+            << Widths{316, 166, 118} << Marks{true, false, false} << Widths{};
+        QTest::newRow("too narrow: the path gives way down to its least width")
+            << Widths{200, 100} << Widths{400, 150} << 200 << Widths{} << Widths{60, 150}
+            << Marks{true, false} << Widths{60, 0};
+        QTest::newRow("two paths give way in proportion")
+            << Widths{200, 200, 100} << Widths{400, 400, 200} << 400 << Widths{}
+            << Widths{100, 100, 200} << Marks{true, true, false} << Widths{50, 50, 0};
+        QTest::newRow("a path sized by the user keeps its width")
+            << Widths{200, 100} << Widths{400, 150} << 200 << Widths{180, -1} << Widths{180, 150}
+            << Marks{true, false} << Widths{60, 0};
     }
     void fitting() {
         QFETCH(Widths, design);
@@ -39,7 +68,9 @@ private slots:
         QFETCH(int, available);
         QFETCH(Widths, fixed);
         QFETCH(Widths, expected);
-        QCOMPARE(FitColumnWidths(design, content, available, fixed), expected);
+        QFETCH(Marks, elidable);
+        QFETCH(Widths, least);
+        QCOMPARE(FitColumnWidths(design, content, available, fixed, elidable, least), expected);
     }
 
     // The game list at a large font: startup, size and name are readable in full.

@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QPushButton>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <memory>
@@ -361,6 +362,70 @@ private slots:
         QCOMPARE(queue.jobCount(), 0);
         QCOMPARE(dialogs.shown().size(), 1);
         QVERIFY(QFileInfo::exists(path + QStringLiteral(".damaged")));
+    }
+
+    // Two programs on one queue.cfg (the second could not hand its files over): the second
+    // works with a queue of its own and says so, and the file keeps the first one's jobs.
+    void aSecondProgramNeverWritesTheQueueTheFirstKeeps() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.cfg"));
+        WriteFileBytes(path, GoodFile);
+        JobQueue first;
+        FakeDialogs firstDialogs;
+        auto keeper = std::make_unique<QueuePersistence>(first, firstDialogs, path);
+        keeper->Restore();
+        QCOMPARE(first.jobCount(), 3);
+        QVERIFY(!keeper->inUseElsewhere());
+
+        JobQueue second;
+        FakeDialogs dialogs;
+        auto other = std::make_unique<QueuePersistence>(second, dialogs, path);
+        other->Restore();
+        QVERIFY(other->inUseElsewhere());
+        QCOMPARE(second.jobCount(), 0);
+        QCOMPARE(dialogs.messageTexts(), QStringList{QueuePersistence::InUseText(
+                                             path, QCoreApplication::applicationPid())});
+        for (int n = 1; n <= 50; ++n)
+            second.AddJob(QStringLiteral("Delete"), {}, QStringLiteral("hdd1:"),
+                          QStringLiteral("Second %1").arg(n), {}, {}, {});
+        first.AddJob(QStringLiteral("Delete"), {}, QStringLiteral("hdd1:"), QStringLiteral("First"),
+                     {}, {}, {});
+        other->Flush();
+        keeper->Flush();
+        other.reset(); // the second program ends: the lock stays the first one's
+        QCOMPARE(ParseQueueFile(ReadFileBytes(path)).jobs.size(), 4);
+        QCOMPARE(ParseQueueFile(ReadFileBytes(path)).jobs.last().Name, QStringLiteral("First"));
+
+        JobQueue third;
+        FakeDialogs thirdDialogs;
+        QueuePersistence(third, thirdDialogs, path).Restore();
+        QCOMPARE(third.jobCount(), 0);
+        // Once the first has ended, the next program keeps the file and finds every job.
+        keeper.reset();
+        JobQueue next;
+        FakeDialogs nextDialogs;
+        QueuePersistence successor(next, nextDialogs, path);
+        successor.Restore();
+        QVERIFY(!successor.inUseElsewhere());
+        QCOMPARE(next.jobCount(), 4);
+        QVERIFY(nextDialogs.shown().isEmpty());
+    }
+
+    // A program that crashed leaves its lock behind; the next start takes the file over.
+    void aLockLeftByAProgramThatHasEndedIsTakenOver() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("queue.cfg"));
+        WriteFileBytes(path, GoodFile);
+        // The lock's own form: process id, program name, host name; no process has this id.
+        WriteFileBytes(path + QStringLiteral(".lock"),
+                       "2147483646\nkestova\n" + QSysInfo::machineHostName().toUtf8() + '\n');
+        JobQueue queue;
+        FakeDialogs dialogs;
+        QueuePersistence persistence(queue, dialogs, path);
+        persistence.Restore();
+        QVERIFY(!persistence.inUseElsewhere());
+        QCOMPARE(queue.jobCount(), 3);
+        QVERIFY(dialogs.shown().isEmpty());
     }
 
     void aQueueFileThatIsAFolderIsMovedAsideWhole() {

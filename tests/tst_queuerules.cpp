@@ -227,6 +227,8 @@ private slots:
 
         QCOMPARE(QueuedJobDeviceName(false, "127.0.0.2", "hdd2:  [80.0 GB]"), "hdd2:");
         QCOMPARE(QueuedJobDeviceName(true, "127.0.0.2", "hdd2:  [80.0 GB]"), "127.0.0.2");
+        // The bridge's names go past hdd9: once ten disks have been seen.
+        QCOMPARE(QueuedJobDeviceName(false, "127.0.0.2", "hdd12:  [80.0 GB]"), "hdd12:");
     }
 
     void resultTexts() {

@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
@@ -171,6 +172,44 @@ private slots:
         QVERIFY(ListHas(games, "Quick One"));
         QVERIFY(!ListHas(games, "Long Two"));
         QVERIFY(!b.program->guiLock().isLocked());
+        // A stopped run leaves nothing on the task bar entry either.
+        QCOMPARE(b.desktop.taskProgress.last(), QStringLiteral("cleared"));
+    }
+
+    // The task bar entry follows the run: the jobs left count down to the last one while the
+    // run's percentage grows, and the entry is cleared once, at the end.
+    void taskBarEntryFollowsTheRun() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd2:"));
+        b.addInstall("hdd2:", "First Game", b.image("first", 4));
+        b.addInstall("hdd2:", "Second Game", b.image("second", 4));
+        b.addInstall("hdd2:", "Third Game", b.image("third", 4));
+
+        b.run();
+
+        QCOMPARE(b.results(), (QStringList{"Complete", "Complete", "Complete"}));
+        QStringList shown = b.desktop.taskProgress;
+        QVERIFY(!shown.isEmpty());
+        QCOMPARE(shown.takeLast(), QStringLiteral("cleared"));
+        const QRegularExpression entry(QStringLiteral("^(\\d+)% (\\d+) left$"));
+        QList<int> jobsLeft;
+        int lastPercent = 0;
+        for (const QString& text : shown) {
+            const QRegularExpressionMatch match = entry.match(text);
+            QVERIFY2(match.hasMatch(), qPrintable(text));
+            const int percent = match.captured(1).toInt();
+            QVERIFY2(percent >= lastPercent && percent <= 100, qPrintable(shown.join(u'|')));
+            lastPercent = percent;
+            const int left = match.captured(2).toInt();
+            if (jobsLeft.isEmpty() || jobsLeft.last() != left)
+                jobsLeft << left;
+        }
+        // The run may start to show before its first job is numbered.
+        if (jobsLeft.first() == 0)
+            jobsLeft.removeFirst();
+        QCOMPARE(jobsLeft, (QList<int>{3, 2, 1}));
+        QVERIFY(lastPercent > 0);
     }
 
     // Not stopped: the console is powered off, then the computer shut down (or put on standby).

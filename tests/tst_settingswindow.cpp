@@ -6,6 +6,7 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "support/FakeDialogs.h"
+#include "support/ReadingOrder.h"
 #include "support/TestFiles.h"
 
 #include <QAction>
@@ -143,6 +144,19 @@ private slots:
         b.host.SelectTab(0);
         QVERIFY(w->fmHDL_Dump->isVisibleTo(w));
         QVERIFY(!w->fmGUI->isVisibleTo(w));
+    }
+
+    // Tab follows each page as it reads, from the tab strip to the buttons below.
+    void tabFollowsTheScreen_data() { tabsShowTheirFrame_data(); }
+    void tabFollowsTheScreen() {
+        QFETCH(int, tab);
+        SettingsBench b(m_files.config);
+        frmSettings* w = b.host.window();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        w->TabStrip->setCurrentIndex(tab);
+        const QString problem = TabOrderProblem(*w);
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
     }
 
     void everySwitchIsStoredAtOnce_data() {

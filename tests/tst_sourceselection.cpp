@@ -1,6 +1,7 @@
 // Choosing the source of a new game: an optical drive or an image file, how each is named on
 // the "cdvd_info2" command line, the browse dialog and what the install fields show, against the
 // stand-in tool.
+#include "app/gui/GuiLock.h"
 #include "devices/DeviceNames.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,6 +219,99 @@ private slots:
         QVERIFY(!AnyFlagChecked(b.compat));
         QCOMPARE(b.dialogs.shown().size(), 1);
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // An image handed over from outside (the command line, a second start) opens as Browse
+    // opens it, from whichever page and source the window shows.
+    void openedImageIsReadAsBrowseReadsIt_data() {
+        QTest::addColumn<QString>("before");
+        QTest::newRow("install page, image files") << "iso";
+        QTest::newRow("install page, optical drive") << "optical";
+        QTest::newRow("browse page") << "browse";
+        QTest::newRow("job queue page") << "jobs";
+    }
+    void openedImageIsReadAsBrowseReadsIt() {
+        QFETCH(QString, before);
+        DeviceBench b;
+        QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
+        const QString image =
+            b.sim.makeImage(QStringLiteral("my game.iso"), QStringLiteral("cd"),
+                            QStringLiteral("RETRO ARCADE"), QStringLiteral("SLUS_200.02"), 3);
+        QVERIFY2(!image.isEmpty(), qPrintable(b.sim.lastError()));
+        frmMain& w = b.window;
+        if (before == QLatin1String("optical"))
+            w.optOptical->click();
+        else if (before == QLatin1String("browse"))
+            w.optBrowse->click();
+        else if (before == QLatin1String("jobs"))
+            w.optJobQueue->click();
+        CheckAllFlags(b.compat);
+        b.commands.clear();
+
+        b.source.OpenImages({image});
+
+        QVERIFY(w.optInstall->isChecked());
+        QVERIFY(!w.fmInstall->isHidden() && w.fmBrowse->isHidden() && w.fmJob->isHidden());
+        QVERIFY(w.optISO->isChecked());
+        QCOMPARE(b.commands, QStringList{"cdvd_info2 \"" + image + '"'});
+        QCOMPARE(w.txtISO->text(), image);
+        QCOMPARE(w.txtGameName->text(), QStringLiteral("RETRO ARCADE"));
+        QCOMPARE(w.cmbType->currentText(), QStringLiteral("CD-ROM"));
+        QVERIFY(w.cmdCompat->isEnabled());
+        QVERIFY(!AnyFlagChecked(b.compat));
+        QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
+    }
+
+    void severalImagesOpenTheFirstAndNameTheRest() {
+        DeviceBench b;
+        const QString first =
+            b.sim.makeImage(QStringLiteral("first.iso"), QStringLiteral("dvd"),
+                            QStringLiteral("FIRST GAME"), QStringLiteral("SLUS_200.02"), 3);
+        QVERIFY2(!first.isEmpty(), qPrintable(b.sim.lastError()));
+        const QStringList rest{b.sim.filePath(QStringLiteral("second.iso")),
+                               b.sim.filePath(QStringLiteral("third.nrg"))};
+        b.source.OpenImages(QStringList{first} + rest);
+        QCOMPARE(b.commands, QStringList{"cdvd_info2 \"" + first + '"'});
+        QCOMPARE(b.window.txtGameName->text(), QStringLiteral("FIRST GAME"));
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{ImagesNotOpenedText(first, rest)});
+        for (const QString& path : rest)
+            QVERIFY(b.dialogs.messageTexts().first().contains(path));
+    }
+
+    // Nothing runs for an image that cannot be opened now; the user learns why, and the
+    // fields keep what they showed.
+    void imagesThatCannotBeOpenedAreNamed_data() {
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("no such file") << "missing";
+        QTest::newRow("window locked by a run") << "locked";
+        QTest::newRow("quote in the path") << "quote";
+    }
+    void imagesThatCannotBeOpenedAreNamed() {
+        QFETCH(QString, reason);
+        DeviceBench b;
+        const QString good =
+            b.sim.makeImage(QStringLiteral("retro.iso"), QStringLiteral("cd"),
+                            QStringLiteral("RETRO ARCADE"), QStringLiteral("SLUS_200.02"), 3);
+        QVERIFY2(!good.isEmpty(), qPrintable(b.sim.lastError()));
+        b.source.OpenImages({good});
+        QCOMPARE(b.commands.size(), 1);
+        QString path = b.sim.filePath(QStringLiteral("gone.iso"));
+        QString expected = MissingImageText(path);
+        if (reason == QLatin1String("locked")) {
+            path = good;
+            expected = BusyOpeningText({path});
+            b.program->guiLock().EnableGUI(false);
+        } else if (reason == QLatin1String("quote")) {
+            path = b.sim.filePath(QStringLiteral("odd\" name.iso"));
+            QVERIFY(QFile::copy(good, path));
+            expected = ArgumentProblem(ArgumentKind::FilePath, path);
+        }
+        b.source.OpenImages({path});
+        QCOMPARE(b.dialogs.messageTexts(), QStringList{expected});
+        QCOMPARE(b.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        QCOMPARE(b.commands.size(), 1);
+        QCOMPARE(b.window.txtISO->text(), good);
+        QCOMPARE(b.window.txtGameName->text(), QStringLiteral("RETRO ARCADE"));
     }
 
     void browseCancelledEmptiesFields_data() {

@@ -1,8 +1,10 @@
+#include "app/gui/ListColumns.h"
 #include "app/gui/PercentBar.h"
 #include "app/gui/Program.h"
 #include "app/gui/Twips.h"
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
+#include "jobs/JobQueue.h"
 #include "platform/ApplicationTitle.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
@@ -24,6 +26,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QToolTip>
+#include <QTreeView>
 #include <QTreeWidget>
 #include <QtTest>
 #include <memory>
@@ -104,6 +108,53 @@ private slots:
         const QPoint offset = w.frameGeometry().center() - w.screen()->availableGeometry().center();
         QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4,
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // The job list at its window's size, with a long path and a long name: every column is in
+    // view, names, startup files, types and flags are whole and never touch their neighbours,
+    // and the path gives way, shortened in its middle, whole in its tooltip.
+    void jobListShowsEveryColumn() {
+        Fixture fx;
+        fx.program->Start();
+        frmMain& w = fx.window();
+        const QString path = QStringLiteral(
+            "/home/someone/Games/PlayStation 2/Images/Role-playing/Final Fantasy X.iso");
+        const QStringList row{QStringLiteral("Pending"),
+                              QStringLiteral("Complete Install"),
+                              path,
+                              QStringLiteral("127.0.0.2"),
+                              QStringLiteral("Final Fantasy X International"),
+                              QStringLiteral("SLUS_205.63"),
+                              QStringLiteral("CD"),
+                              QStringLiteral("+1+3")};
+        fx.program->jobQueue().AddJob(row[1], row[2], row[3], row[4], row[5], row[6], row[7]);
+        w.optJobQueue->click();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QTreeView* list = w.lstJob;
+        const int padding = ListColumns::Padding(*list);
+        QTRY_VERIFY(list->columnWidth(JobQueue::NameColumn) >=
+                    list->fontMetrics().horizontalAdvance(row[4]) + padding);
+        int right = 0;
+        for (int column = 0; column < JobQueue::ColumnCount; ++column)
+            right += list->columnWidth(column);
+        QVERIFY2(right <= list->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(list->viewport()->width())));
+        for (const int column :
+             {JobQueue::ResultColumn, JobQueue::TaskColumn, JobQueue::NameColumn,
+              JobQueue::StartupColumn, JobQueue::TypeColumn, JobQueue::FlagsColumn})
+            QVERIFY2(list->columnWidth(column) >=
+                         list->fontMetrics().horizontalAdvance(row[column]) + padding,
+                     qPrintable(row[column]));
+        // The path is shortened in its middle; pointing at it shows it whole.
+        QVERIFY(list->columnWidth(JobQueue::SourceColumn) <
+                list->fontMetrics().horizontalAdvance(path));
+        QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
+        const QRect cell = list->visualRect(list->model()->index(0, JobQueue::SourceColumn));
+        QHelpEvent tip(QEvent::ToolTip, cell.center(),
+                       list->viewport()->mapToGlobal(cell.center()));
+        QCoreApplication::sendEvent(list->viewport(), &tip);
+        QTRY_COMPARE(QToolTip::text(), path);
+        QToolTip::hideText();
     }
 
     void unreadableSettingsFileIsKeptAndNamedOnce() {

@@ -85,3 +85,30 @@ QString NoPs2HddFoundMessage(const QString& toolNotice) {
     const QString message = QStringLiteral("No PS2 formatted HDD's were found on your system.");
     return toolNotice.isEmpty() ? message : message + QStringLiteral("\r\n\r\n") + toolNotice;
 }
+
+namespace {
+
+QString QuotedLines(const QStringList& paths) {
+    QStringList lines;
+    for (const QString& path : paths)
+        lines << u'"' + path + u'"';
+    return lines.join(u'\n');
+}
+
+} // namespace
+
+QString MissingImageText(const QString& path) {
+    return QStringLiteral("The image \"%1\" could not be opened: there is no such file.").arg(path);
+}
+
+QString BusyOpeningText(const QStringList& paths) {
+    return QStringLiteral("Kestova is busy with a job, so no image was opened:\n%1\n\nOpen it "
+                          "again once the job has finished.")
+        .arg(QuotedLines(paths));
+}
+
+QString ImagesNotOpenedText(const QString& opened, const QStringList& notOpened) {
+    return QStringLiteral("Kestova opens one image at a time. \"%1\" is on the Install page; "
+                          "these were not opened:\n%2")
+        .arg(opened, QuotedLines(notOpened));
+}

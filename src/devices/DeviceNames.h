@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // How the target disk, a networked console and a game source are named on the tool's command
 // lines, and the texts shown when one of them cannot be used.
@@ -34,6 +35,11 @@ QString ImageDefaultExtension();
 QString ConsoleNotFoundMessage(const QString& address);
 // A "poweroff" that failed: the console stays on, and the tool's account (ToolFailureText).
 QString PoweroffFailedMessage(const QString& address, const QString& failure);
+// Images handed to the program from outside: the first is not a file that exists; the window
+// is locked by a run; several were handed over and only the first was opened.
+QString MissingImageText(const QString& path);
+QString BusyOpeningText(const QStringList& paths);
+QString ImagesNotOpenedText(const QString& opened, const QStringList& notOpened);
 QString NoHddSelectedMessage();
 QString EnterAddressMessage();
 // With the tool's account of disks it could not read (see ToolNotice), after a blank line.

@@ -1,5 +1,7 @@
 #include "jobs/QueueRules.h"
 
+#include "devices/DeviceNames.h"
+
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
 #include "tool/ToolLocation.h"
@@ -75,7 +77,7 @@ bool IsDeleteJob(const QString& jobCommand) {
 }
 
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry) {
-    return lanMode ? address : diskEntry.left(5);
+    return DeviceReference(lanMode, address, diskEntry);
 }
 
 namespace {

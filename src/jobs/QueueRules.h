@@ -37,7 +37,8 @@ bool IsProgressJob(const QString& jobCommand);
 bool IsDeleteJob(const QString& jobCommand);
 
 // The name the adding parts store for the current device: the address as typed for a
-// networked console, otherwise the first five characters of the chosen disk entry.
+// networked console, otherwise the device name of the chosen disk entry, up to its colon (the
+// first five characters for hdd0: to hdd9:, and the whole name for the bridge's hdd10: on).
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry);
 
 // The file on the computer that a job's command writes, as the tool reads its arguments: the

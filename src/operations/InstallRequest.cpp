@@ -97,7 +97,7 @@ QString InjectSource(const InstallRequest& request) {
 }
 
 QString InjectTarget(const InstallRequest& request) {
-    return request.lanMode ? request.consoleAddress : Left(request.diskEntry, 5);
+    return DeviceReference(request.lanMode, request.consoleAddress, request.diskEntry);
 }
 
 QString InjectVerb(const InstallRequest& request) {

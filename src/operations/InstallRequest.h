@@ -51,8 +51,8 @@ QString InstallRequestProblem(const InstallRequest& request, const QString& miss
 
 // The game's source on the command line: the image path, or the optical drive's device name.
 QString InjectSource(const InstallRequest& request);
-// The disk the game goes to: the first five characters of the local disk entry ("hdd1:"), or
-// the console address as typed.
+// The disk the game goes to: the device name of the local disk entry, up to its colon
+// ("hdd1:", "hdd12:"), or the console address as typed.
 QString InjectTarget(const InstallRequest& request);
 // "inject_dvd" for a DVD-ROM, "inject_cd" for anything else.
 QString InjectVerb(const InstallRequest& request);

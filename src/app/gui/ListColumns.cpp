@@ -5,13 +5,17 @@
 
 #include <QEvent>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 #include <algorithm>
 
-ListColumns::ListColumns(QTreeView* view, QList<int> designTwips)
+ListColumns::ListColumns(QTreeView* view, QList<int> designTwips, QList<bool> elidable)
     : QObject(view), m_view(view), m_designTwips(std::move(designTwips)),
-      m_userWidths(m_designTwips.size(), -1) {
+      m_elidable(std::move(elidable)), m_userWidths(m_designTwips.size(), -1) {
+    if (m_elidable.contains(true))
+        m_view->setTextElideMode(Qt::ElideMiddle); // a path keeps its start and its file name
     QHeaderView* header = m_view->header();
     // The columns fill the list themselves; a stretched last column would hide its true width.
     header->setStretchLastSection(false);
@@ -49,19 +53,27 @@ void ListColumns::schedule() {
     });
 }
 
+int ListColumns::Padding(const QWidget& view) {
+    return view.fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 2;
+}
+
 void ListColumns::fit() {
     QHeaderView* header = m_view->header();
     const int count = static_cast<int>(m_designTwips.size());
+    const int padding = Padding(*m_view);
     QList<int> design;
     QList<int> content;
+    QList<int> least;
     for (int column = 0; column < count; ++column) {
         design << TwipsToPixels(m_designTwips[column], *m_view);
+        const int headerWidth = header->sectionSizeHint(column) + padding;
         content << std::max(
-            header->sectionSizeHint(column),
-            static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(column));
+            headerWidth,
+            static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(column) + padding);
+        least << headerWidth;
     }
-    const QList<int> widths =
-        FitColumnWidths(design, content, m_view->viewport()->width(), m_userWidths);
+    const QList<int> widths = FitColumnWidths(design, content, m_view->viewport()->width(),
+                                              m_userWidths, m_elidable, least);
     m_fitting = true;
     for (int column = 0; column < count; ++column)
         if (header->sectionSize(column) != widths[column])
@@ -75,5 +87,25 @@ bool ListColumns::eventFilter(QObject* watched, QEvent* event) {
     if ((watched == m_view && type == QEvent::FontChange) ||
         (watched == m_viewport && type == QEvent::Resize))
         schedule();
+    if (watched == m_viewport && type == QEvent::ToolTip && showWholeText(event))
+        return true;
     return QObject::eventFilter(watched, event);
+}
+
+bool ListColumns::showWholeText(QEvent* event) {
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const QModelIndex index = m_view->indexAt(help->pos());
+    // A tooltip of the cell's own is left to the list.
+    if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+        return false;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect cell = m_view->visualRect(index);
+    if (text.isEmpty() ||
+        m_view->fontMetrics().horizontalAdvance(text) + Padding(*m_view) <= cell.width()) {
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    QToolTip::showText(help->globalPos(), text, m_view->viewport(), cell);
+    return true;
 }

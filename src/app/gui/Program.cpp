@@ -8,6 +8,7 @@
 #include "app/gui/PercentBar.h"
 #include "app/gui/SettingsOpener.h"
 #include "app/gui/SoundMenu.h"
+#include "app/gui/TaskbarProgress.h"
 #include "app/gui/TrayIconHandler.h"
 #include "app/gui/TrayProgressTip.h"
 #include "app/gui/TrayWindows.h"
@@ -59,6 +60,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <array>
 #include <cstdint>
@@ -161,6 +163,7 @@ void Program::loadMainWindow() {
     m_trayIcon = std::make_unique<TrayIconHandler>(m_tray, main.mnuSystray,
                                                    [this] { m_trayWindows->RestoreFromTray(); });
     m_progressTip = std::make_unique<TrayProgressTip>(m_runProgress, m_tray);
+    m_taskbarProgress = std::make_unique<TaskbarProgress>(m_runProgress, m_desktop);
     m_sounds =
         std::make_unique<SoundMenu>(main.mnuTaskSound, main.mnuTasksSound, m_dialogs, m_settings);
     m_jobQueueHandler = std::make_unique<JobQueueHandler>(
@@ -294,8 +297,37 @@ void Program::setColumnWidths() {
     // The job list's widths are set by the job queue handler. From here on both lists keep
     // their texts readable in full at whatever font the user sets.
     new ListColumns(lstHD, QList<int>(gameListTwips.begin(), gameListTwips.end()));
-    new ListColumns(m_frmMain->lstJob, QList<int>(JobQueue::ColumnWidthsTwips.begin(),
-                                                  JobQueue::ColumnWidthsTwips.end()));
+    // The job list's source and destination are paths or device names: those give way to the
+    // columns that must be read whole (names, startup files, sizes, flags).
+    QList<bool> elidable(JobQueue::ColumnWidthsTwips.size(), false);
+    elidable[JobQueue::SourceColumn] = true;
+    elidable[JobQueue::DestinationColumn] = true;
+    new ListColumns(
+        m_frmMain->lstJob,
+        QList<int>(JobQueue::ColumnWidthsTwips.begin(), JobQueue::ColumnWidthsTwips.end()),
+        elidable);
+}
+
+void Program::BringForward() {
+    if (m_trayWindows->isHidden())
+        m_trayWindows->RestoreFromTray();
+    else if (m_frmMain->isMinimized())
+        m_frmMain->showNormal();
+    m_frmMain->raise();
+    m_frmMain->activateWindow();
+}
+
+void Program::OpenFiles(const QStringList& paths) {
+    if (m_exiting)
+        return;
+    BringForward();
+    // A file handed over while a message or a file dialog is open is opened once it has
+    // closed, as if the user had chosen it then.
+    if (QApplication::activeModalWidget()) {
+        QTimer::singleShot(ModalRetryMs, this, [this, paths] { OpenFiles(paths); });
+        return;
+    }
+    m_source->OpenImages(paths);
 }
 
 bool Program::busyForExit() const {

@@ -25,6 +25,7 @@ class InstallNow;
 class MainViews;
 class OutputInterpreter;
 class Pinger;
+class TaskbarProgress;
 class TrayProgressTip;
 class QueuePersistence;
 class QueueRunner;
@@ -55,6 +56,8 @@ public:
     static constexpr const char* DefaultConsoleAddress = "192.168.0.10";
     // The runner's command line until the first tool command replaces it.
     static constexpr const char* InitialCommandLine = "/bin/sh";
+    // How often files handed over while a dialog is open look again whether it has closed.
+    static constexpr int ModalRetryMs = 300;
 
     // Creates the main window and its runner (the first step of the start-up).
     Program(Dialogs& dialogs, Desktop& desktop, Tray& tray, Pinger& pinger,
@@ -63,6 +66,13 @@ public:
 
     // The rest of the start-up sequence, ending with the main window shown.
     void Start();
+
+    // Image files handed to the program from outside (its command line, a second start): the
+    // main window comes forward and the Install page opens them. While a dialog of the program
+    // is open, they wait until it has closed.
+    void OpenFiles(const QStringList& paths);
+    // Brings the main window forward, from the notification area or the task bar if need be.
+    void BringForward();
 
     // The one exit procedure: the optional power-off of the networked console, the icon
     // removed, the windows closed; then ended() asks for the process to end. It runs once per
@@ -146,6 +156,7 @@ private:
     std::unique_ptr<TrayWindows> m_trayWindows;
     std::unique_ptr<TrayIconHandler> m_trayIcon;
     std::unique_ptr<TrayProgressTip> m_progressTip;
+    std::unique_ptr<TaskbarProgress> m_taskbarProgress;
     std::unique_ptr<SoundMenu> m_sounds;
     std::unique_ptr<JobQueueHandler> m_jobQueueHandler;
     std::unique_ptr<QueuePersistence> m_queueFile;

@@ -254,6 +254,48 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
     root->addLayout(pages, 1);
     root->addLayout(buttons);
 
+    // Tab goes through the window as it reads: the tab strip, the shown page row by row, left
+    // to right in a row, then the buttons below. The pages that are hidden are passed over.
+    const QList<QWidget*> chain{TabStrip,
+                                txtApplicationData,
+                                cmdApplicationData,
+                                txtDiscDatabase,
+                                cmdDiskDatabase,
+                                chkToxicOS,
+                                chkLimit28bit,
+                                chkEnableASPI,
+                                chkAutoThrottle,
+                                chkUseCompression,
+                                txtTargetkbps,
+                                chkShutdownPC,
+                                chkStandby,
+                                chkShutdownPS2,
+                                chkClosePS2,
+                                chkStayOnTop,
+                                chkBalloonTips,
+                                chkCloseStatus,
+                                chkVerifyInstalls,
+                                chkStatusServer,
+                                txtStatusPort,
+                                cmdTest,
+                                txtDefaultISO,
+                                cmdDefaultISO,
+                                chkColors,
+                                cmdBackcolor,
+                                cmdForecolor,
+                                cmdFont,
+                                cmdSounds,
+                                cmbHD,
+                                cmdRefresh,
+                                cmdFormat,
+                                cmdBackupTOC,
+                                cmdRestoreTOC,
+                                cmdDefaults,
+                                cmdExitNoSave,
+                                cmdExit};
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+
     // 5400 x 4410 twips; the layout may grow the window where the fonts need more room.
     resize(QSize(TwipsToPixels(5400, *this), TwipsToPixels(4410, *this)).expandedTo(sizeHint()));
 }

@@ -1,6 +1,7 @@
 #include "devices/gui/SourceSelection.h"
 
 #include "tool/ArgumentCheck.h"
+#include "tool/ToolLocation.h"
 
 #include "app/AppState.h"
 #include "app/gui/frmMain.h"
@@ -135,15 +136,45 @@ void SourceSelection::cmdISO_Click() {
         m_window.cmdCompat->setEnabled(false);
         return;
     }
+    openImage(*chosen);
+}
+
+void SourceSelection::openImage(const QString& path) {
     // Inside the double quotes of the command line a quote would end the path early.
-    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, *chosen);
-        !problem.isEmpty()) {
+    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, path); !problem.isEmpty()) {
         m_dialogs.warn(problem);
         return;
     }
     m_compat.ClearCompatFlags();
-    m_window.txtISO->setText(*chosen);
-    readDiscInfo(ImageInfoArguments(*chosen));
+    m_window.txtISO->setText(path);
+    readDiscInfo(ImageInfoArguments(path));
+}
+
+void SourceSelection::OpenImages(const QStringList& paths) {
+    if (paths.isEmpty())
+        return;
+    const QString& first = paths.first();
+    // The window is locked while a run or a long command goes on: the image source cannot be
+    // chosen by hand then either.
+    if (!m_window.optISO->isEnabled()) {
+        m_dialogs.warn(BusyOpeningText(paths));
+        return;
+    }
+    // The dialog of Browse accepts only a file that exists.
+    if (!FileExists(first)) {
+        m_dialogs.warn(MissingImageText(first));
+        return;
+    }
+    if (!m_tool.ToolPresent()) {
+        m_tool.ShowToolMissing();
+        return;
+    }
+    m_window.optInstall->setChecked(true);
+    if (!m_window.optISO->isChecked())
+        m_window.optISO->setChecked(true); // its handler runs
+    openImage(first);
+    if (paths.size() > 1)
+        m_dialogs.message(ImagesNotOpenedText(first, paths.mid(1)), MessageIcon::Information);
 }
 
 void SourceSelection::txtISO_Change(const QString& text) {

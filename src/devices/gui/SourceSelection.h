@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 struct AppState;
 class CompatMenu;
@@ -25,6 +26,12 @@ public:
     // The tool's device name of the chosen optical drive (empty when none is chosen).
     QString SelectedOpticalDevice() const;
 
+    // Images handed to the program from outside (its command line, a second start, a file
+    // dropped on it): the first one is opened on the Install page exactly as if Browse had
+    // chosen it. Only one image is opened at a time; the user is told which others were not.
+    // While a run or a command keeps the window locked nothing is opened, and the user is told.
+    void OpenImages(const QStringList& paths);
+
     // The control handlers; the controls' signals run them, and so may other parts.
     void optOptical_Click();
     void optISO_Click();
@@ -36,6 +43,8 @@ private:
     // Runs "cdvd_info2" with the given arguments and lets the interpreter read the answer.
     void readDiscInfo(const QString& arguments);
     void selectImageMode();
+    // What Browse does with the file the dialog returned.
+    void openImage(const QString& path);
 
     frmMain& m_window;
     AppState& m_state;

@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QTimer>
 
 QueuePersistence::QueuePersistence(JobQueue& queue, Dialogs& dialogs, QString path, QObject* parent)
@@ -18,7 +19,29 @@ QueuePersistence::~QueuePersistence() {
     Flush();
 }
 
+QString QueuePersistence::InUseText(const QString& path, qint64 pid) {
+    return QStringLiteral("The job queue \"%1\" is kept by another Kestova that is running "
+                          "(process %2).\n\nThis Kestova starts with an empty job queue of its "
+                          "own and does not save it: jobs added here are gone when it ends.")
+        .arg(path)
+        .arg(pid);
+}
+
 void QueuePersistence::Restore() {
+    m_lock = std::make_unique<QLockFile>(m_path + QStringLiteral(".lock"));
+    m_lock->setStaleLockTime(0); // a lock is stale only when its program has gone
+    if (!m_lock->tryLock(0) && m_lock->error() == QLockFile::LockFailedError) {
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        m_lock->getLockInfo(&pid, &host, &application);
+        m_inUseElsewhere = true;
+        m_saving = false;
+        m_dialogs.message(InUseText(m_path, pid), MessageIcon::Exclamation);
+        return;
+    }
+    // A lock that cannot be made at all (a folder that cannot be written) protects nothing
+    // that a write could harm: writing fails there as well, and says so.
     const QFileInfo info(m_path);
     if (!info.exists() && !info.isSymLink())
         return;
