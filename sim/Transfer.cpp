@@ -23,12 +23,17 @@ namespace sim {
 
 namespace {
 
-// Set by the signal handler; a signal handler can reach nothing else.
+// Set by the signal handlers; a signal handler can reach nothing else.
 volatile std::sig_atomic_t g_pendingSignal = 0;
+volatile std::sig_atomic_t g_continued = 0;
 
 extern "C" void OnStopSignal(int signo) {
     if (g_pendingSignal == 0)
         g_pendingSignal = signo;
+}
+
+extern "C" void OnContinue(int) {
+    g_continued = 1;
 }
 
 using Clock = std::chrono::steady_clock;
@@ -37,16 +42,41 @@ double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The time a transfer has run: the time since it started without the time the process was
+// held (SIGSTOP ... SIGCONT). The pace and the estimates go by it, so a held transfer goes on
+// at its rate when it is continued instead of catching up in a burst. Tick() is called at
+// every turn of the transfer: a turn that follows a SIGCONT counts the time since the turn
+// before as held.
+class RunClock {
+public:
+    RunClock() : start_(Clock::now()) { g_continued = 0; }
+
+    void Tick() {
+        const double wall = SecondsSince(start_);
+        if (g_continued) {
+            g_continued = 0;
+            held_ += wall - lastTick_;
+        }
+        lastTick_ = wall;
+    }
+    double Seconds() const { return lastTick_ - held_; }
+
+private:
+    Clock::time_point start_;
+    double lastTick_ = 0;
+    double held_ = 0;
+};
+
 // Collects progress lines and writes them a few times a second, as the tool's console did.
 class ProgressPrinter {
 public:
-    explicit ProgressPrinter(std::uint64_t total) : total_(total), start_(Clock::now()) {}
+    ProgressPrinter(std::uint64_t total, const RunClock& clock) : total_(total), clock_(clock) {}
 
     void Update(std::uint64_t done) {
         int percent = total_ == 0 ? 0 : static_cast<int>(done * 100 / total_);
         if (percent > 99)
             percent = 99; // 100% is printed by the caller once the result is committed
-        const double elapsed = SecondsSince(start_);
+        const double elapsed = clock_.Seconds();
         const bool estimate = elapsed >= 1.0 && done > 0;
         if (percent != lastPercent_ || (estimate && elapsed - lastLineAt_ >= 0.5)) {
             std::uint64_t remaining = 0;
@@ -69,12 +99,12 @@ public:
         if (!pending_.empty())
             Print(pending_);
         pending_.clear();
-        lastFlushAt_ = SecondsSince(start_);
+        lastFlushAt_ = clock_.Seconds();
     }
 
 private:
     std::uint64_t total_;
-    Clock::time_point start_;
+    const RunClock& clock_;
     std::string pending_;
     int lastPercent_ = -1;
     double lastLineAt_ = 0;
@@ -94,6 +124,11 @@ void InstallSignalHandlers() {
     sa.sa_flags = 0;
     ::sigaction(SIGINT, &sa, nullptr);
     ::sigaction(SIGTERM, &sa, nullptr);
+    struct sigaction cont {};
+    cont.sa_handler = OnContinue;
+    sigemptyset(&cont.sa_mask);
+    cont.sa_flags = SA_RESTART;
+    ::sigaction(SIGCONT, &cont, nullptr);
     struct sigaction ign {};
     ign.sa_handler = SIG_IGN;
     sigemptyset(&ign.sa_mask);
@@ -158,8 +193,8 @@ using TransferStep = std::function<ssize_t(std::uint64_t done, std::size_t want,
 // The pace, progress lines, stop signals and console watch that every transfer shares.
 TransferResult RunWithProgress(std::uint64_t bytes, const TransferOptions& options, int& error,
                                const TransferStep& step) {
-    const auto start = Clock::now();
-    ProgressPrinter progress(bytes);
+    RunClock clock;
+    ProgressPrinter progress(bytes, clock);
     progress.Update(0);
     std::size_t chunk = 4u << 20;
     if (options.rateBytesPerSecond > 0) // about 20 steps a second keep the pace smooth
@@ -174,7 +209,8 @@ TransferResult RunWithProgress(std::uint64_t bytes, const TransferOptions& optio
             result = StopResult();
             break;
         }
-        const double elapsed = SecondsSince(start);
+        clock.Tick();
+        const double elapsed = clock.Seconds();
         if (options.connectionAlive && elapsed - lastCheck >= 0.1) {
             lastCheck = elapsed;
             if (!options.connectionAlive()) {

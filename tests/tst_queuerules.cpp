@@ -190,6 +190,37 @@ private slots:
         QCOMPARE(IsDeleteJob(command), deletion);
     }
 
+    // Which commands work with a networked console, and so cannot be held.
+    void talksToConsole_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("console");
+        QTest::newRow("install to a disk")
+            << QStringList{"inject_dvd", "hdd1:", "A", "a.iso", "SLUS_123.45"} << false;
+        QTest::newRow("install to a console")
+            << QStringList{"inject_dvd", "192.168.0.10", "A", "a.iso"} << true;
+        QTest::newRow("copy from a console")
+            << QStringList{"inject_cd", "hdd1:", "A", "A@127.0.0.2"} << true;
+        QTest::newRow("copy of a name holding an @ from a console")
+            << QStringList{"inject_cd", "hdd1:", "A@B", "A@B@127.0.0.2"} << true;
+        QTest::newRow("copy between disks")
+            << QStringList{"inject_cd", "hdd2:", "A", "A@hdd1:"} << false;
+        QTest::newRow("a game named like an address")
+            << QStringList{"inject_cd", "hdd1:", "10.1", "10.1.iso"} << false;
+        QTest::newRow("classic short address")
+            << QStringList{"extract", "127.2", "A", "a.iso"} << true;
+        QTest::newRow("backup from a disk")
+            << QStringList{"extract", "hdd1:", "A", "1.2.3.4"} << false;
+        QTest::newRow("compare with a console game")
+            << QStringList{"compare_iin", "a.iso", "A@127.0.0.2"} << true;
+        QTest::newRow("disc image") << QStringList{"dump", "d:", "a.iso"} << false;
+        QTest::newRow("unknown verb, read whole") << QStringList{"copy", "x", "127.0.0.2"} << true;
+        QTest::newRow("nothing") << QStringList{} << false;
+    }
+    void talksToConsole() {
+        QFETCH(QStringList, arguments);
+        QTEST(TalksToConsole(arguments), "console");
+    }
+
     void taskSound_data() {
         QTest::addColumn<QString>("task");
         QTest::addColumn<QString>("tasks");

@@ -4,6 +4,7 @@
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -645,6 +646,67 @@ private slots:
             QDir(statePath() + "/devices/hdd0/games")
                 .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         QCOMPARE(left.size(), 1); // the game that was there, nothing half-written
+    }
+
+    // A transfer held with SIGSTOP does not grow while held, goes on at its rate once continued
+    // (no burst to catch up with the held time), and ends with the same bytes. A console
+    // transfer survives the hold as well: the stand-in's consoles do not time out.
+    void heldTransferGoesOnAtItsRate_data() {
+        QTest::addColumn<QString>("device");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("local disk") << "hdd0:"
+                                    << "hdd0";
+        QTest::newRow("console") << "127.0.0.2"
+                                 << "127.0.0.2";
+    }
+    void heldTransferGoesOnAtItsRate() {
+        QFETCH(QString, device);
+        QFETCH(QString, folder);
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        ok({"sim_console", "127.0.0.2", "on", "1024"});
+        constexpr int rateKiB = 1024;
+        ok({"sim_rate", QString::number(rateKiB)});
+        const QString image = makeImage("held.iso", "dvd", "HELD", "SLUS_123.45", 6);
+        const QString games = statePath() + "/devices/" + folder + "/games";
+        const auto written = [&] {
+            qint64 size = 0;
+            for (const QFileInfo& part :
+                 QDir(games).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+                size += QFileInfo(part.filePath() + "/data.iso").size();
+            return size;
+        };
+
+        QProcess p;
+        start(p, {"inject_dvd", device, "Held Game", image});
+        QVERIFY(p.waitForStarted());
+        const auto pid = static_cast<pid_t>(p.processId());
+        QVERIFY(QTest::qWaitFor([&] { return written() >= 2 * 1048576; }, 20000));
+        ::kill(pid, SIGSTOP);
+        QTest::qWait(300); // a write under way when the signal came has finished
+        const qint64 held = written();
+        QTest::qWait(4000);
+        QCOMPARE(written(), held);
+
+        QElapsedTimer sinceResume;
+        ::kill(pid, SIGCONT);
+        sinceResume.start();
+        QTest::qWait(1000);
+        const qint64 grown = written() - held;
+        const double seconds = static_cast<double>(sinceResume.elapsed()) / 1000.0;
+        // At the rate, plus one step of the pace; catching up would add the 4 held seconds.
+        const double allowed = rateKiB * 1024.0 * (seconds + 0.3) + 64 * 1024;
+        QVERIFY2(
+            static_cast<double>(grown) <= allowed,
+            qPrintable(QStringLiteral("%1 bytes in %2 s after the hold").arg(grown).arg(seconds)));
+        QVERIFY(grown > 0);
+
+        QVERIFY(p.waitForFinished(30000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(p.readAll().endsWith("100%\r"));
+        ok({"sim_rate", "0"});
+        QCOMPARE(run({"extract", device, "Held Game", file("back.iso")}).code, 0);
+        QCOMPARE(ReadFileBytes(file("back.iso")), ReadFileBytes(image));
     }
 
     // As the real tool ends on SIGTERM: by the signal, without a message, nothing kept.

@@ -152,7 +152,8 @@ private slots:
         QVERIFY(response.contains("<TD>Transfer Speed</TD>    <TD>" + cell + "</TD>"));
         QCOMPARE(ContentLength(response), BodyOf(response).size());
         // Pure ASCII, and the only control characters are the page's own line ends.
-        for (const char c : QByteArray(response).replace("\r\n", "")) {
+        const QByteArray withoutLineEnds = QByteArray(response).replace("\r\n", "");
+        for (const char c : withoutLineEnds) {
             const auto byte = static_cast<unsigned char>(c);
             QVERIFY2(byte >= 0x20 && byte < 0x7F, qPrintable(QString::number(byte)));
         }

@@ -173,6 +173,47 @@ private slots:
         QTEST(b.window.lblOverallElapsed->text(), "overall");
     }
 
+    // The caption follows each progress line and every pause and resume.
+    void captionWhilePaused_data() {
+        QTest::addColumn<bool>("minimized");
+        QTest::addColumn<bool>("wholeRun");
+        QTest::addColumn<QString>("running");
+        QTest::addColumn<QString>("paused");
+        QTest::newRow("shown") << false << true << " Status"
+                               << " Status - Paused";
+        QTest::newRow("minimized, job 2 of 3") << true << true << "50% - 49% - Job 2 / 3"
+                                               << "Paused - 50% - 49% - Job 2 / 3";
+        QTest::newRow("minimized, one job") << true << false << "50% Complete [5.20 MB/sec"
+                                            << "Paused - 50% Complete [paused";
+    }
+    void captionWhilePaused() {
+        QFETCH(bool, minimized);
+        QFETCH(bool, wholeRun);
+        StatusBench b;
+        if (minimized) {
+            b.window.showMinimized();
+            QVERIFY(QTest::qWaitFor([&] { return b.window.isMinimized(); }));
+        }
+        const QString speed = QStringLiteral("Speed: 5.20 MB/sec");
+        RunProgress::Line line;
+        line.percent = QStringLiteral("50");
+        line.currentBar = 50;
+        line.wholeRun = wholeRun;
+        line.overallPercent = QStringLiteral("49");
+        line.jobNumber = 2;
+        line.jobCount = 3;
+        line.speed = &speed;
+        b.progress.startRun();
+        b.progress.readLine(line);
+        QTEST(b.window.windowTitle(), "running");
+        b.progress.setPaused(true);
+        QTEST(b.window.windowTitle(), "paused");
+        QCOMPARE(b.window.lblSpeed->text(), QStringLiteral("Speed: paused"));
+        b.progress.setPaused(false);
+        QTEST(b.window.windowTitle(), "running");
+        QCOMPARE(b.window.lblSpeed->text(), speed);
+    }
+
     // Stop with nothing running only marks the run as stopped.
     void stopWithoutATool() {
         StatusBench b;

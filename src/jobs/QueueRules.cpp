@@ -1,7 +1,7 @@
 #include "jobs/QueueRules.h"
 
 #include "devices/DeviceNames.h"
-
+#include "devices/IcmpEcho.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
 #include "tool/ToolLocation.h"
@@ -74,6 +74,43 @@ bool IsProgressJob(const QString& jobCommand) {
 
 bool IsDeleteJob(const QString& jobCommand) {
     return jobCommand.startsWith(u"delete");
+}
+
+namespace {
+
+// An address as the classic dotted parser reads it, alone or after an "@" of a source.
+bool NamesConsole(const QString& argument) {
+    if (ParseConsoleAddress(argument))
+        return true;
+    const qsizetype first = argument.indexOf(u'@');
+    const qsizetype last = argument.lastIndexOf(u'@');
+    return first >= 0 && (ParseConsoleAddress(argument.mid(first + 1)) ||
+                          ParseConsoleAddress(argument.mid(last + 1)));
+}
+
+} // namespace
+
+bool TalksToConsole(const QStringList& arguments) {
+    if (arguments.isEmpty())
+        return false;
+    const QString& verb = arguments.first();
+    // Where each verb takes a device or a source; a game's name or a file is never one. An
+    // unknown verb is read whole, to be safe.
+    QList<int> positions;
+    if (verb == u"inject_cd" || verb == u"inject_dvd")
+        positions = {1, 3};
+    else if (verb == u"compare_iin")
+        positions = {1, 2};
+    else if (verb == u"extract" || verb == u"dump" || verb == u"delete" || verb == u"modify" ||
+             verb == u"hdl_toc" || verb == u"poweroff")
+        positions = {1};
+    else
+        for (int i = 1; i < arguments.size(); ++i)
+            positions << i;
+    for (const int i : positions)
+        if (i < arguments.size() && NamesConsole(arguments.at(i)))
+            return true;
+    return false;
 }
 
 QString QueuedJobDeviceName(bool lanMode, const QString& address, const QString& diskEntry) {

@@ -36,6 +36,11 @@ bool IsProgressJob(const QString& jobCommand);
 // A job whose command begins with "delete".
 bool IsDeleteJob(const QString& jobCommand);
 
+// Whether a tool command (its arguments, the verb first) works with a networked console: one
+// of its device or source arguments is an address, or a game on one (name@address). Such a
+// command must not be held: the console's side would stop waiting for it.
+bool TalksToConsole(const QStringList& arguments);
+
 // The name the adding parts store for the current device: the address as typed for a
 // networked console, otherwise the device name of the chosen disk entry, up to its colon (the
 // first five characters for hdd0: to hdd9:, and the whole name for the bridge's hdd10: on).

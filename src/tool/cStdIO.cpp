@@ -61,12 +61,47 @@ qint64 cStdIO::RunningProcessId() const {
     return m_process ? m_process->processId() : 0;
 }
 
+QStringList cStdIO::RunningArguments() const {
+    return m_process ? m_process->arguments() : QStringList();
+}
+
+bool cStdIO::signalGroup(int signalNumber) const {
+    return m_group > 0 && ::kill(-m_group, signalNumber) == 0;
+}
+
+void cStdIO::setPaused(bool paused) {
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit PausedChanged(paused);
+}
+
+bool cStdIO::Pause() {
+    if (m_paused)
+        return true;
+    if (!signalGroup(SIGSTOP))
+        return false;
+    setPaused(true);
+    return true;
+}
+
+bool cStdIO::Resume() {
+    if (!m_paused)
+        return m_group > 0;
+    if (!signalGroup(SIGCONT))
+        return false;
+    setPaused(false);
+    return true;
+}
+
 void cStdIO::Interrupt() {
     const qint64 pid = RunningProcessId();
     if (pid <= 0)
         return;
     m_interrupted = true;
+    // A held program keeps the interrupt pending until it is continued.
     ::kill(static_cast<pid_t>(pid), SIGINT);
+    Resume();
 }
 
 void cStdIO::Kill() {
@@ -75,6 +110,8 @@ void cStdIO::Kill() {
         return;
     m_interrupted = true;
     ::kill(static_cast<pid_t>(pid), SIGKILL);
+    // What else the program started must not stay held.
+    Resume();
 }
 
 QString cStdIO::ExecuteCommand(const QString& commandLine) {
@@ -135,6 +172,10 @@ QString cStdIO::run(const QString& program, const QStringList& arguments) {
         // as a console program expects; nothing is ever written to it.
         process.setProgram(program);
         process.setArguments(arguments);
+        // A group of its own: Pause holds the program with everything it starts, and a
+        // CTRL+C typed where Kestova was started reaches Kestova only, which then stops the
+        // program in its own way.
+        process.setChildProcessModifier([] { ::setpgid(0, 0); });
         process.start(QIODevice::ReadWrite);
         // From here on a stop request reaches the program, also while it is still starting.
         m_process = &process;
@@ -150,6 +191,9 @@ QString cStdIO::run(const QString& program, const QStringList& arguments) {
         raise(CreateProcessFailed);
         return QString();
     }
+    // The program leads its own group: the group's id is its process id.
+    m_group = static_cast<pid_t>(process.processId());
+    emit Started();
 
     m_output.clear();
     OutputDecoder decoder;
@@ -190,6 +234,12 @@ QString cStdIO::run(const QString& program, const QStringList& arguments) {
         emit GotData(rest);
     }
 
+    // A program that ended while held (ended from outside) may leave what it started held.
+    if (m_paused) {
+        signalGroup(SIGCONT);
+        setPaused(false);
+    }
+    m_group = 0;
     // On this system the process layer reports the number of the signal that ended a program
     // in place of an exit status.
     m_lastEnd = process.exitStatus() == QProcess::NormalExit

@@ -4,12 +4,15 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <sys/types.h>
 
 class QProcess;
 
 // Runs one console program at a time with its standard output and standard error merged into
 // one pipe and its standard input a pipe left open, reports every read of its output as
-// GotData and hands back the whole output once the program has ended.
+// GotData and hands back the whole output once the program has ended. The program runs in a
+// process group of its own, so that it can be held and continued with everything it starts.
 //
 // ExecuteCommand runs the command to its end inside a local event loop that sleeps until the
 // program writes or ends, so windows stay responsive and waiting costs no CPU. Handlers of
@@ -56,6 +59,19 @@ public:
     // Ends the running program at once (SIGKILL), for a program that does not stop when
     // interrupted. Nothing happens when no command runs.
     void Kill();
+    // Interrupt and Kill continue a held program in the same step, so that it can end.
+
+    // Holds the running program's whole process group (SIGSTOP) and continues it (SIGCONT).
+    // Each returns whether the program is now held or running as asked; false when no command
+    // runs or the signal could not be sent. A held program that ends (killed from outside) is
+    // no longer held.
+    bool Pause();
+    bool Resume();
+    bool Paused() const { return m_paused; }
+
+    // The arguments of the running program (the program itself not included); empty when none
+    // runs.
+    QStringList RunningArguments() const;
 
     // Whether the command running now (or the last one, once it has ended) was interrupted or
     // ended by Interrupt or Kill. A command that was stopped must not be run again.
@@ -76,12 +92,18 @@ signals:
     // locale's encoding (a character split across two reads arrives whole in the later one,
     // and no byte after a broken one is lost).
     void GotData(const QString& strData);
+    // The program has started and runs; raised before its first GotData.
+    void Started();
+    // Pause or Resume took effect, or a held program was continued or has ended.
+    void PausedChanged(bool paused);
     // The command has ended; raised after Ready is true again, before ExecuteCommand returns.
     void Complete();
     void Error(int Number, const QString& Description);
 
 private:
     void raise(int number);
+    bool signalGroup(int signalNumber) const;
+    void setPaused(bool paused);
     QString run(const QString& program, const QStringList& arguments);
 
     QString m_commandLine;
@@ -93,6 +115,8 @@ private:
     bool m_ready = true;
     bool m_interrupted = false;
     RunEnd m_lastEnd;
+    bool m_paused = false;
+    pid_t m_group = 0; // the running program's process group, 0 when none runs
     quint64 m_runNumber = 0;
     QProcess* m_process = nullptr; // the running program, owned by ExecuteCommand's frame
 };

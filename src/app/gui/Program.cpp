@@ -2,6 +2,7 @@
 
 #include "app/gui/AboutHandler.h"
 #include "app/gui/AppIcon.h"
+#include "app/gui/ContrastStyle.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/ListColumns.h"
 #include "app/gui/MainViews.h"
@@ -27,6 +28,7 @@
 #include "jobs/QueueFile.h"
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/PauseControl.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -117,6 +119,8 @@ void Program::Start() {
     SetApplicationTitle(QLatin1String(ApplicationTitle));
     // Every window of the program, and its entry on the task bar, carries the program's icon.
     QGuiApplication::setWindowIcon(AppIcon());
+    // Controls stay visible with any colours the user or the theme picks.
+    UseContrastStyle();
     m_frmMain->setWindowTitle(QLatin1String(ApplicationTitle));
     // Defaults are written before any window appears.
     if (!m_settings.fileExists())
@@ -224,6 +228,8 @@ void Program::loadJobRunners() {
     m_statusHandler = std::make_unique<StatusWindowHandler>(*m_frmStatus, m_state, m_runProgress,
                                                             *m_trayIcon, *m_interrupt);
     m_dispatch->setUpdateElapsedLabels([this] { m_statusHandler->UpdateElapsedLabels(); });
+    m_pauseControl =
+        std::make_unique<PauseControl>(*m_frmStatus->cmdPause, *m_StdIO, m_runProgress);
     m_statusHandler->setPutAway([this](QWidget* window) { m_trayWindows->PutAway(window); });
     const JobRunServices services{
         main,       m_state,         m_jobQueue,          *m_jobQueueHandler,

@@ -24,6 +24,7 @@ class JobQueueHandler;
 class InstallNow;
 class MainViews;
 class OutputInterpreter;
+class PauseControl;
 class Pinger;
 class TaskbarProgress;
 class TrayProgressTip;
@@ -105,6 +106,7 @@ public:
     JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
     ToolInterrupt& toolInterrupt() { return *m_interrupt; }
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
+    PauseControl& pauseControl() { return *m_pauseControl; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
     InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
@@ -172,6 +174,7 @@ private:
     std::unique_ptr<DriveTools> m_driveTools;
     std::unique_ptr<ToolInterrupt> m_interrupt;
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
+    std::unique_ptr<PauseControl> m_pauseControl;
     std::unique_ptr<QueueRunner> m_queueRunner;
     std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;

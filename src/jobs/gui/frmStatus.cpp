@@ -37,6 +37,9 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     cmdStop = plainButton(tr("Cancel"), "cmdStop", this);
     cmdStop->setAccessibleDescription(tr("Stop the job queue"));
+    cmdPause = plainButton(tr("Pause"), "cmdPause", this);
+    cmdPause->setAccessibleDescription(tr("Hold or continue the running job"));
+    cmdPause->setEnabled(false);
     cmdMinimize = plainButton(tr("Minimize"), "cmdMinimize", this);
     cmdMinimize->setAccessibleDescription(tr("Hide this window"));
     chkStandby = named(new QCheckBox(tr("Standby PC"), this), "chkStandby");
@@ -94,6 +97,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttons->addWidget(lblSpeed);
     buttons->addStretch();
     buttons->addWidget(cmdMinimize);
+    buttons->addWidget(cmdPause);
     buttons->addWidget(cmdStop);
 
     auto* layout = new QVBoxLayout(this);
@@ -109,7 +113,8 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     setTabOrder(chkShutdownPS2, chkShutdown);
     setTabOrder(chkShutdown, chkStandby);
     setTabOrder(chkStandby, cmdMinimize);
-    setTabOrder(cmdMinimize, cmdStop);
+    setTabOrder(cmdMinimize, cmdPause);
+    setTabOrder(cmdPause, cmdStop);
 
     Unload();
 }

@@ -10,8 +10,8 @@ class PercentBarWidget;
 
 // The status window of a queue run or an Install Now job: the current job and the whole run as
 // percentage bars, elapsed times, the tool's speed and remaining time, the end actions, and the
-// buttons to stop the run or put the window away. It only builds and owns its controls; the
-// runner, the output interpreter and the status window's handler fill and drive them.
+// buttons to stop or pause the run or put the window away. It only builds and owns its controls;
+// the runner, the output interpreter and the status window's handler fill and drive them.
 class frmStatus : public QWidget {
     Q_OBJECT
 public:
@@ -22,6 +22,7 @@ public:
     void Unload();
 
     QPushButton* cmdStop;
+    QPushButton* cmdPause; // "Pause" / "Resume": holds a running local job
     QPushButton* cmdMinimize;
     QCheckBox* chkStandby;
     QGroupBox* fmOverall;
