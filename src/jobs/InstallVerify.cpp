@@ -1,5 +1,6 @@
 #include "jobs/InstallVerify.h"
 
+#include "config/SettingsStore.h"
 #include "interpret/Progress.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
@@ -7,6 +8,10 @@
 
 #include <QRegularExpression>
 #include <QStringList>
+
+bool VerifyInstallsOn(const Settings& settings) {
+    return settings.read(QStringLiteral("VerifyInstalls")) == u"1";
+}
 
 std::optional<InstallCommandParts> InstallParts(const QString& installCommand) {
     const QStringList t = SplitCommandLine(installCommand);

@@ -8,6 +8,11 @@
 // The text rules of the compare that follows a completed install when "Verify installed games"
 // is on: the tool reads the installed game back and compares it with the install's source.
 
+class Settings;
+
+// Whether "Verify installed games" is on: the VerifyInstalls setting reads "1".
+bool VerifyInstallsOn(const Settings& settings);
+
 // What an install's command line ("inject_cd|inject_dvd <target> <name> <source> ...") names,
 // taken apart by the tool runner's argument splitter, so it is exactly what the tool got.
 struct InstallCommandParts {

@@ -16,8 +16,7 @@
 #include <QLabel>
 
 bool InstallVerification::appliesTo(const QString& installCommand) const {
-    return m_s.settings.read(QStringLiteral("VerifyInstalls")) == u"1" &&
-           !VerifyCommand(installCommand).isEmpty();
+    return VerifyInstallsOn(m_s.settings) && !VerifyCommand(installCommand).isEmpty();
 }
 
 bool InstallVerification::Outcome::verified() const {
