@@ -1,5 +1,6 @@
 #include "app/gui/PercentBar.h"
 
+#include "app/gui/Contrast.h"
 #include "interpret/TextRules.h"
 
 #include <QAccessible>
@@ -63,6 +64,12 @@ PercentBarWidget::PercentBarWidget(double initialScaleWidth, QWidget* parent)
     setAccessibleName(tr("Percentage"));
 }
 
+std::pair<QColor, QColor> PercentBarWidget::FigureColors(const QPalette& palette,
+                                                         const QColor& bar) {
+    return {ReadableOn(palette.color(QPalette::Base), palette.color(QPalette::Text)),
+            ReadableOn(bar, palette.color(QPalette::HighlightedText))};
+}
+
 void PercentBarWidget::reset() {
     m_scaleWidth = m_initialScaleWidth;
     m_value = 0;
@@ -93,19 +100,21 @@ QSize PercentBarWidget::minimumSizeHint() const {
 void PercentBarWidget::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect area = rect();
-    painter.fillRect(area, palette().color(QPalette::Base));
+    const QColor empty = palette().color(QPalette::Base);
+    painter.fillRect(area, empty);
     const int filled =
         m_scaleWidth > 0 ? static_cast<int>(std::lround(area.width() * m_value / m_scaleWidth)) : 0;
     const QRect fill(area.left(), area.top(), std::clamp(filled, 0, area.width()), area.height());
     painter.fillRect(fill, barColor());
 
     // The figure is drawn in the text colour over the empty part and in the contrasting colour
-    // over the filled part, so it stays readable wherever the fill ends.
-    painter.setPen(palette().color(QPalette::Text));
+    // over the filled part, so it stays readable wherever the fill ends; either is made to
+    // stand out from what is behind it, whatever colours the bar was given.
+    painter.setPen(FigureColors(palette(), barColor()).first);
     painter.drawText(area, Qt::AlignCenter, m_text);
     painter.save();
     painter.setClipRect(fill);
-    painter.setPen(palette().color(QPalette::HighlightedText));
+    painter.setPen(FigureColors(palette(), barColor()).second);
     painter.drawText(area, Qt::AlignCenter, m_text);
     painter.restore();
     painter.setPen(palette().color(QPalette::Mid));

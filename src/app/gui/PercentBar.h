@@ -4,6 +4,7 @@
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+#include <utility>
 
 // A drawing surface that shows a percentage as a filled bar with the figure in its middle.
 // Like the picture boxes it stands for, it keeps a horizontal scale between calls: every call
@@ -29,6 +30,8 @@ public:
     void reset();
 
     QColor barColor() const;
+    // The colours of the figure over the empty part and over the filled part of a bar.
+    static std::pair<QColor, QColor> FigureColors(const QPalette& palette, const QColor& bar);
     void setBarColor(const QColor& color);
 
     QSize sizeHint() const override;

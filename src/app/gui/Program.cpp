@@ -2,6 +2,7 @@
 
 #include "app/gui/AboutHandler.h"
 #include "app/gui/AppIcon.h"
+#include "app/gui/ContrastStyle.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/ListColumns.h"
 #include "app/gui/MainViews.h"
@@ -118,6 +119,8 @@ void Program::Start() {
     SetApplicationTitle(QLatin1String(ApplicationTitle));
     // Every window of the program, and its entry on the task bar, carries the program's icon.
     QGuiApplication::setWindowIcon(AppIcon());
+    // Controls stay visible with any colours the user or the theme picks.
+    UseContrastStyle();
     m_frmMain->setWindowTitle(QLatin1String(ApplicationTitle));
     // Defaults are written before any window appears.
     if (!m_settings.fileExists())
@@ -359,6 +362,8 @@ void Program::ExitProgram() {
         return;
     }
     m_exiting = true;
+    // A handler waiting between two commands (a pause, a retry wait) starts none after this.
+    m_dispatch->RefuseCommands();
     powerOffConsoleAtExit();
     removeTrayIcon();
     closeWindows();

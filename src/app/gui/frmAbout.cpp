@@ -1,5 +1,7 @@
 #include "app/gui/frmAbout.h"
 
+#include "app/gui/Contrast.h"
+
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -112,7 +114,9 @@ void frmAbout::SetLink(QLabel* label, const QString& text, const QString& url, c
     font.setUnderline(true);
     label->setFont(font);
     QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Link));
+    // In the theme's link colour, in a shade that reads on the window's background.
+    palette.setColor(QPalette::WindowText,
+                     ReadableOn(palette.color(QPalette::Window), palette.color(QPalette::Link)));
     label->setPalette(palette);
 }
 
