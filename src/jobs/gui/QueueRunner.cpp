@@ -90,17 +90,22 @@ void QueueRunner::runJob(int row) {
     const QString run = file.written.isEmpty() ? command : CommandWritingTo(command, file.written);
 
     if (IsDeleteJob(command)) {
-        const QString output = m_services.tool.HDL_Execute(run);
-        PauseSeconds(1);
-        queue.setJobResult(row, DeleteJobResult(output));
+        const ToolRun ended = m_services.tool.HDL_Execute(run);
+        // The result is the delete's own, whatever a Stop during the pause asks of the run.
+        const QString result = DeleteJobResult(ended, state.blnAbortRequested);
+        // The pause after a delete ends at once when Stop or Exit is pressed.
+        WaitUntil([&] { return state.blnAbortRequested || m_services.tool.refusesCommands(); },
+                  1000);
+        queue.setJobResult(row, result);
     } else {
         if (IsProgressJob(command))
             state.blnRunningQueueJob = true;
         // Returns once the tool's process has ended, a stopped one included: that is the wait
         // for a tool that was asked to stop.
-        m_services.tool.HDL_Command(run);
+        const ToolRun ended = m_services.tool.HDL_Command(run);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
+        queue.setJobResult(row, EndedJobResult(queue.jobResult(row), ended.end));
         if (queue.jobResult(row) == JobComplete && !state.blnAbortRequested &&
             m_verification.appliesTo(command)) {
             queue.setJobResult(row, JobActive);
