@@ -136,38 +136,43 @@ private slots:
     // an empty line, or a line saying why it could not look.
     void diagOutput_data() {
         QTest::addColumn<QString>("output");
+        QTest::addColumn<int>("status");
         QTest::addColumn<int>("outcome");
         QTest::addColumn<QStringList>("lines");
         QTest::addColumn<QString>("failure");
-        QTest::newRow("sound, LF") << "\n"
-                                   << int(DiagReport::Outcome::Sound) << QStringList{} << "";
-        QTest::newRow("sound, CR LF") << "\r\n"
-                                      << int(DiagReport::Outcome::Sound) << QStringList{} << "";
+        const int sound = int(DiagReport::Outcome::Sound);
+        const int failed = int(DiagReport::Outcome::Failed);
+        QTest::newRow("sound, LF") << "\n" << 0 << sound << QStringList{} << "";
+        QTest::newRow("sound, CR LF") << "\r\n" << 0 << sound << QStringList{} << "";
         QTest::newRow("two problems")
             << "00040000: start not multiple to size 00080000;\n"
                "00040000: previous is 00000000, not 00012300;\n\n"
-            << int(DiagReport::Outcome::Problems)
+            << 0 << int(DiagReport::Outcome::Problems)
             << QStringList{"00040000: start not multiple to size 00080000;",
                            "00040000: previous is 00000000, not 00012300;"}
             << "";
-        QTest::newRow("not a PS2 disk") << "/dev/sdb: not a PlayStation 2 HDD.\n"
-                                        << int(DiagReport::Outcome::Failed) << QStringList{}
-                                        << "/dev/sdb: not a PlayStation 2 HDD.";
-        QTest::newRow("checksum broken") << "d.img: APA partition is broken; aborting.\n"
-                                         << int(DiagReport::Outcome::Failed) << QStringList{}
-                                         << "d.img: APA partition is broken; aborting.";
-        QTest::newRow("console not there") << "0000006f (111): Connection refused\n"
-                                           << int(DiagReport::Outcome::Failed) << QStringList{}
-                                           << "0000006f (111): Connection refused";
+        QTest::newRow("not a PS2 disk")
+            << "/dev/sdb: not a PlayStation 2 HDD.\n"
+            << 101 << failed << QStringList{} << "/dev/sdb: not a PlayStation 2 HDD.";
+        QTest::newRow("checksum broken")
+            << "d.img: APA partition is broken; aborting.\n"
+            << 107 << failed << QStringList{} << "d.img: APA partition is broken; aborting.";
+        QTest::newRow("console not there")
+            << "0000006f (111): Connection refused\n"
+            << 1 << failed << QStringList{} << "0000006f (111): Connection refused";
+        QTest::newRow("an empty line, but a failed run")
+            << "\n"
+            << 1 << failed << QStringList{} << "hdl_dump ended with exit status 1";
         QTest::newRow("said nothing at all")
-            << "" << int(DiagReport::Outcome::Failed) << QStringList{} << "the tool gave no answer";
+            << "" << 0 << failed << QStringList{} << "the tool gave no answer";
     }
     void diagOutput() {
         QFETCH(QString, output);
+        QFETCH(int, status);
         QFETCH(int, outcome);
         QFETCH(QStringList, lines);
         QFETCH(QString, failure);
-        const DiagReport report = ReadDiagOutput(output);
+        const DiagReport report = ReadDiagOutput(ToolRun{output, RunEnd::exited(status)});
         QCOMPARE(int(report.outcome), outcome);
         QCOMPARE(report.lines, lines);
         QCOMPARE(report.failure, failure);

@@ -97,9 +97,14 @@ QList<TocBackup> TocBackupsToRemove(const QList<TocBackup>& newestFirst, int kee
     return old;
 }
 
-DiagReport ReadDiagOutput(const QString& output) {
+DiagReport ReadDiagOutput(const ToolRun& run) {
     DiagReport report;
-    if (output.isEmpty() || output == QString(QChar(0))) {
+    if (!run.end.succeeded()) {
+        report.failure = ToolFailureText(run);
+        return report;
+    }
+    const QString& output = run.output;
+    if (output.isEmpty()) {
         report.failure = QStringLiteral("the tool gave no answer");
         return report;
     }
@@ -113,7 +118,7 @@ DiagReport ReadDiagOutput(const QString& output) {
         (problem.match(line).hasMatch() ? report.lines : other) << line;
     }
     if (!other.isEmpty()) {
-        report.failure = ToolFailureText(other.join(u'\n'));
+        report.failure = other.join(QStringLiteral("\r\n")).trimmed();
         return report;
     }
     report.outcome =

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -61,7 +63,8 @@ struct DiagReport {
     QStringList lines;
     QString failure;
 };
-DiagReport ReadDiagOutput(const QString& output);
+// A run that did not end with status 0 has failed, whatever it printed.
+DiagReport ReadDiagOutput(const ToolRun& run);
 
 // Texts of the safety net.
 QString BackupFailedQuestion(const QString& device, const QString& reason);

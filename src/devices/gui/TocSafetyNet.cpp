@@ -14,13 +14,14 @@
 TocSafetyNet::TocSafetyNet(Dialogs& dialogs, QObject* parent)
     : QObject(parent), m_dialogs(dialogs) {}
 
-QString TocSafetyNet::run(const QString& arguments) {
-    return m_runner.ExecuteProgram(ToolPath(), arguments);
+ToolRun TocSafetyNet::run(const QString& arguments) {
+    const QString output = m_runner.ExecuteProgram(ToolPath(), arguments);
+    return {output, m_runner.LastRunEnd()};
 }
 
 QString TocSafetyNet::backupFolder(const QString& device, QString* reason) {
-    const QString answer = run(QStringLiteral("identify ") + device);
-    const QString identity = IdentityFromAnswer(answer);
+    const ToolRun answer = run(QStringLiteral("identify ") + device);
+    const QString identity = answer.end.succeeded() ? IdentityFromAnswer(answer.output) : QString();
     if (identity.isEmpty()) {
         if (reason) {
             const QString said = ToolFailureText(answer);
@@ -64,7 +65,7 @@ QString TocSafetyNet::backUp(const QString& device) {
         QFile::remove(file);
         return failure.isEmpty() ? QStringLiteral("the tool wrote no backup") : failure;
     }
-    const QString listing = run(QStringLiteral("hdl_toc ") + device);
+    const QString listing = run(QStringLiteral("hdl_toc ") + device).output;
     // The backup stands without it; only the count of its games is not known then.
     WriteFileReplacing(stem + QStringLiteral(".txt"), listing.toUtf8());
 

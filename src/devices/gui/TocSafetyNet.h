@@ -53,7 +53,7 @@ signals:
 private:
     // Empty on success, otherwise why the backup was not made.
     QString backUp(const QString& device);
-    QString run(const QString& arguments);
+    ToolRun run(const QString& arguments);
 
     Dialogs& m_dialogs;
     cStdIO m_runner;
