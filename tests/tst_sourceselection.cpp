@@ -316,6 +316,37 @@ private slots:
         QCOMPARE(b.window.txtGameName->text(), QStringLiteral("RETRO ARCADE"));
     }
 
+    // An image the tool cannot identify a game from is named with the tool's own words, and
+    // nothing waits for a game line any more.
+    void unreadableImageIsReportedWithTheToolsWords_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("toolSays");
+        QTest::newRow("not a game disc") << "holiday-photos-not-ps2.iso"
+                                         << ": not a Playstation CD-ROM/DVD-ROM.";
+        QTest::newRow("not an image at all") << ""
+                                             << ": bad ISOFS.";
+    }
+    void unreadableImageIsReportedWithTheToolsWords() {
+        QFETCH(QString, file);
+        QFETCH(QString, toolSays);
+        DeviceBench b;
+        QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
+        QString image = DemoImage(b.sim, file);
+        if (file.isEmpty()) {
+            image = b.sim.filePath(QStringLiteral("empty.iso"));
+            QFile empty(image);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        b.source.OpenImages({image});
+        QCOMPARE(b.commands, QStringList{"cdvd_info2 \"" + image + '"'});
+        QCOMPARE(b.dialogs.messageTexts(),
+                 QStringList{DiscInfoFailedText(image, image + toolSays)});
+        QCOMPARE(b.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        QVERIFY(!b.state.blnReadingDiscInfo);
+        QCOMPARE(b.window.txtGameName->text(), QString());
+        QVERIFY(!b.window.cmdAddGame->isEnabled());
+    }
+
     void browseCancelledEmptiesFields_data() {
         QTest::addColumn<bool>("emptyName"); // the dialog returned "" rather than cancelling
         QTest::newRow("cancelled") << false;
