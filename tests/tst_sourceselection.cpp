@@ -5,7 +5,9 @@
 #include "devices/DeviceNames.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "support/FakeToolProgram.h"
 #include "tool/ArgumentCheck.h"
+#include "tool/RunEnd.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -345,6 +347,21 @@ private slots:
         QVERIFY(!b.state.blnReadingDiscInfo);
         QCOMPARE(b.window.txtGameName->text(), QString());
         QVERIFY(!b.window.cmdAddGame->isEnabled());
+    }
+
+    // A tool that fails without a word (as the real one does for an empty file) is reported by
+    // how it ended, once, and is not run again.
+    void silentFailureIsReportedByHowTheToolEnded() {
+        FakeToolProgram app({QStringLiteral("IP=127.0.0.2")});
+        app.folder.setScript({QStringLiteral("exit:114")});
+        Program& program = app.start();
+        const QString image = app.home.filePath(QStringLiteral("empty.iso"));
+        QFile empty(image);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        program.sourceSelection().OpenImages({image});
+        QCOMPARE(app.folder.runs(), QStringList{"cdvd_info2\t" + image});
+        QCOMPARE(app.dialogs.messageTexts(),
+                 QStringList{DiscInfoFailedText(image, RunEndText(RunEnd::exited(114)))});
     }
 
     void browseCancelledEmptiesFields_data() {

@@ -187,15 +187,16 @@ void SourceSelection::readDiscInfo(const QString& arguments, const QString& sour
     m_state.GameSizeMB.clear();
     m_state.blnReadingDiscInfo = true;
     BusyPointer busy;
-    const QString output = m_tool.HDL_Command(arguments).output;
+    const ToolRun run = m_tool.HDL_Command(arguments);
     if (m_parseOutput)
-        m_parseOutput(output);
+        m_parseOutput(run.output);
     if (!m_state.blnReadingDiscInfo)
         return; // the interpreter has read the answer and said what there was to say
     // No game line and no answer the interpreter knows (an image that is not a game disc, a
-    // file the tool cannot open, a tool that is missing): the tool's own words are shown, so
-    // that a failed read is never taken for an empty one.
+    // file the tool cannot open, a tool that is missing or failed without a word): the tool's
+    // own words, or how it ended, are shown, so that a failed read is never taken for an empty
+    // one.
     m_state.blnReadingDiscInfo = false;
-    if (const QString failure = ToolFailureText(output); !failure.isEmpty())
+    if (const QString failure = ToolFailureText(run); !failure.isEmpty())
         m_dialogs.warn(DiscInfoFailedText(source, failure));
 }
