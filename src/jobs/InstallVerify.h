@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QString>
 #include <optional>
 
@@ -37,11 +39,13 @@ inline const QString VerifyNameResult =
 // The result of a compare that ended without a result or a completion line.
 inline const QString VerifyUnfinishedResult = QStringLiteral("Error (the compare did not finish)");
 
-// The job's result from the compare's whole output: "Aborted" when it was stopped, the lost
-// connection's result when the console went away, otherwise the last result text the tool
-// printed (as every job's result is read), "Verified" when the
-// tool printed none and reached 100%, and VerifyUnfinishedResult when it did neither.
-QString VerifyResult(const QString& compareOutput, bool stopped);
+// The job's result from the compare's whole output and its end: "Verified" when the tool
+// reached 100%, printed no result and exited with status 0 (also when Stop came after that);
+// otherwise "Aborted" when it was stopped, the lost connection's result when the console went
+// away, the last result text the tool printed (as every job's result is read), how the tool
+// ended when it failed without a word (EndedJobResult), and VerifyUnfinishedResult when it
+// ended well without a result or a completion.
+QString VerifyResult(const ToolRun& compare, bool stopped);
 
 // The balloon when the installed game differs from its source.
 QString ContentsDifferBalloon(const InstallCommandParts& parts);

@@ -117,13 +117,13 @@ void DriveTools::showBalloon(const QString& text) {
 
 QString DriveTools::execute(const QString& arguments) {
     m_guiLock.EnableGUI(false);
-    QString output;
+    ToolRun run;
     {
         BusyPointer busy;
-        output = m_tool.HDL_Execute(arguments);
+        run = m_tool.HDL_Execute(arguments);
     }
     m_guiLock.EnableGUI(true);
-    return ToolFailureText(output);
+    return ToolFailureText(run);
 }
 
 void DriveTools::cmdFormat_Click() {
