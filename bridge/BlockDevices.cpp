@@ -14,6 +14,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sstream>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +149,27 @@ std::vector<std::string> ImagePaths(const std::string& listFile, std::vector<std
     return paths;
 }
 
+// An exclusive lock on a file beside the map, held while it lives; none for an empty path.
+class NamesLock {
+public:
+    explicit NamesLock(const std::string& path) {
+        if (path.empty())
+            return;
+        m_fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        while (m_fd >= 0 && ::flock(m_fd, LOCK_EX) != 0 && errno == EINTR) {
+        }
+    }
+    ~NamesLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    NamesLock(const NamesLock&) = delete;
+    NamesLock& operator=(const NamesLock&) = delete;
+
+private:
+    int m_fd = -1;
+};
+
 bool NameOrder(const Drive& a, const Drive& b) {
     return std::stoi(a.name.substr(3)) < std::stoi(b.name.substr(3));
 }
@@ -246,6 +268,8 @@ DriveList ListDrives(const SystemRoot& root, bool nameNewDisks) {
         if (std::find(shared.begin(), shared.end(), d.identity) != shared.end())
             d.identity += " at " + EscapeControls(d.imageFile ? d.path : "/dev/" + d.kernelName);
 
+    // Two listings at once must not both give a name: the map is read and written under a lock.
+    const NamesLock lock(nameNewDisks ? DiskNamesPath() + ".lock" : std::string());
     DiskNamesFile names = LoadDiskNames(DiskNamesPath());
     if (!names.notice.empty())
         list.notes.push_back(names.notice);

@@ -3,7 +3,12 @@
 #include "FileText.h"
 #include "Notices.h"
 
+#include "InUse.h"
+
+#include <climits>
+#include <cstdlib>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 namespace bridge {
 
@@ -16,8 +21,38 @@ std::uint64_t TableBytesFor(std::uint64_t diskBytes) {
     return (diskBytes + unit - 1) / unit * 1024;
 }
 
+bool DriveAtPath(const SystemRoot& root, const std::string& path, Drive& drive) {
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return false;
+    drive = Drive{};
+    drive.path = path;
+    if (S_ISREG(st.st_mode)) {
+        drive.imageFile = true;
+        drive.bytes = static_cast<std::uint64_t>(st.st_size);
+        return true;
+    }
+    if (!S_ISBLK(st.st_mode))
+        return false;
+    // /sys/dev/block/MAJOR:MINOR leads to the device's folder, inside its disk's for a partition.
+    const std::string number =
+        std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    char real[PATH_MAX];
+    if (!::realpath((root.prefix + "/sys/dev/block/" + number).c_str(), real))
+        return false;
+    std::string folder = real;
+    struct stat partition {};
+    if (::stat((folder + "/partition").c_str(), &partition) == 0)
+        folder = folder.substr(0, folder.rfind('/'));
+    drive.kernelName = folder.substr(folder.rfind('/') + 1);
+    drive.inUse = InUseReason(root, drive.kernelName);
+    return true;
+}
+
 std::string RefusalToWrite(const std::vector<std::string>& arguments, const Drive& drive) {
-    const std::string which = drive.name + " (" + EscapeControls(drive.path) + ")";
+    const std::string which = drive.name.empty()
+                                  ? EscapeControls(drive.path)
+                                  : drive.name + " (" + EscapeControls(drive.path) + ")";
     if (!drive.inUse.empty())
         return std::string(kNoticePrefix) + which + " is in use by this computer (" +
                EscapeControls(drive.inUse) + "); it is not written to.";

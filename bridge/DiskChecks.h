@@ -20,6 +20,12 @@ std::string NotConnectedNotice(const std::string& name, const std::string& ident
 // end). `arguments` are the command's own, verb first.
 std::string RefusalToWrite(const std::vector<std::string>& arguments, const Drive& drive);
 
+// A device path or file a command names itself in a position it writes (a command line edited
+// by hand): the drive it is, for RefusalToWrite. A block device stands for its whole disk (a
+// partition for the disk that holds it), a regular file for a disk image; false for anything
+// else, which the tool judges for itself.
+bool DriveAtPath(const SystemRoot& root, const std::string& path, Drive& drive);
+
 // The size of the table-of-contents backup the real tool writes for a disk of that size: 1 KiB
 // for every 64 MiB begun. A larger table is from a larger disk.
 std::uint64_t TableBytesFor(std::uint64_t diskBytes);

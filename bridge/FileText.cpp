@@ -20,6 +20,8 @@ int MakeFolders(const std::string& folder) {
     }
 }
 
+} // namespace
+
 bool WriteAll(int fd, const std::string& text) {
     std::size_t done = 0;
     while (done < text.size()) {
@@ -32,8 +34,6 @@ bool WriteAll(int fd, const std::string& text) {
     }
     return true;
 }
-
-} // namespace
 
 std::string ReadFirstLine(const std::string& path) {
     std::string text;

@@ -19,6 +19,9 @@ enum class FileRead { Ok, Missing, NotRegular, TooLarge, Unreadable };
 FileRead ReadSmallFile(const std::string& path, std::size_t limit, std::string& text,
                        int* error = nullptr);
 
+// Writes all of the text to the descriptor, going on after interruptions; false on an error.
+bool WriteAll(int fd, const std::string& text);
+
 // Writes the text to a new file beside `path` and renames it over `path`, so that the file is
 // either the old one or the new one whole. Creates the folder when needed. Returns 0 or errno.
 int ReplaceFile(const std::string& path, const std::string& text);

@@ -1,5 +1,7 @@
 #include "Notices.h"
 
+#include "FileText.h"
+
 #include <cerrno>
 #include <cstring>
 #include <unistd.h>
@@ -70,16 +72,7 @@ std::string CannotFormatNotice(const std::string& toolPath) {
 }
 
 void PrintLine(const std::string& line) {
-    const std::string text = line + "\n";
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += static_cast<std::size_t>(n);
-    }
+    WriteAll(STDOUT_FILENO, line + "\n");
 }
 
 } // namespace bridge

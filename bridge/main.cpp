@@ -56,6 +56,15 @@ int CheckAccess(const std::vector<bridge::NamedDrive>& drives) {
     return 0;
 }
 
+// The refusal of a write, said, and its exit code; 0 when the drive may be written.
+int RefuseToWrite(const std::vector<std::string>& args, const bridge::Drive& drive) {
+    const std::string refusal = bridge::RefusalToWrite(args, drive);
+    if (refusal.empty())
+        return 0;
+    Say(refusal);
+    return drive.inUse.empty() ? kExitWouldGrow : kExitInUse;
+}
+
 // A name that matched no connected drive: the disk it belongs to is away, or there is none.
 int UnknownName(const bridge::DriveList& list, const std::string& name) {
     if (const std::string* identity = list.absentIdentity(name)) {
@@ -138,17 +147,21 @@ int main(int argc, char** argv) {
         const bridge::MappedArguments mapped = bridge::MapArguments(args, list);
         if (!mapped.unknownName.empty())
             return UnknownName(list, mapped.unknownName);
-        for (const bridge::NamedDrive& named : mapped.drives) {
-            if (!named.written)
-                continue;
-            if (const std::string refusal = bridge::RefusalToWrite(args, *named.drive);
-                !refusal.empty()) {
-                Say(refusal);
-                return named.drive->inUse.empty() ? kExitWouldGrow : kExitInUse;
-            }
-        }
+        for (const bridge::NamedDrive& named : mapped.drives)
+            if (named.written)
+                if (const int refused = RefuseToWrite(args, *named.drive))
+                    return refused;
         toolArgs = mapped.arguments;
         access = mapped.drives;
+    }
+    // A device or file named by its path where the command writes: the same rules.
+    const unsigned writes = bridge::ShapeOf(verb).writes;
+    for (std::size_t i = 1; i < args.size() && i <= 32; ++i) {
+        bridge::Drive drive;
+        if ((writes >> (i - 1)) & 1u && bridge::DriveNameIn(args[i]).empty() &&
+            bridge::DriveAtPath(Root(), args[i], drive))
+            if (const int refused = RefuseToWrite(args, drive))
+                return refused;
     }
     if (const int refused = CheckAccess(access))
         return refused;

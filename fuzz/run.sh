@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds=${FUZZ_SECONDS:-15}
 build=build-fuzz
 targets=(fuzz_textrules fuzz_query fuzz_toc fuzz_discinfo fuzz_progress fuzz_split fuzz_parseoutput
-    fuzz_statusrequest fuzz_bridge)
+    fuzz_statusrequest fuzz_bridge fuzz_queuefile)
 
 if ! command -v clang++ >/dev/null 2>&1; then
     echo "fuzz: clang++ not found; skipping the fuzz targets"

@@ -89,23 +89,23 @@ int Fail(const Failure& f) {
 }
 
 Failure ParameterIncorrect(const std::string& what) {
-    return {Prefix(what) + "The parameter is incorrect.", kExitInvalid};
+    return {Prefix(what) + "The parameter is incorrect.", kExitUnsupported};
 }
 
 Failure SystemError(const std::string& what, int err) {
     if (err == ENOSPC)
-        return {Prefix(what) + "There is not enough space on the disk.", kExitNoSpace};
+        return {Prefix(what) + "There is not enough space on the disk.", kExitSystem};
     std::string text = std::strerror(err ? err : EIO);
-    return {Prefix(what) + text + ".", 100 + (err > 0 && err < 100 ? err : 5)};
+    return {Prefix(what) + text + ".", kExitSystem};
 }
 
 Failure NoSuchPartition(const std::string& device, const std::string& name) {
-    return {Prefix(device) + "no such partition: \"" + name + "\".", kExitNotFound};
+    return {Prefix(device) + "no such partition: \"" + name + "\".", kExitNoPartition};
 }
 
 Failure NameExists(const std::string& device, const std::string& name) {
     return {Prefix(device) + "partition with such name already exists: \"" + name + "\".",
-            kExitExists};
+            kExitNameExists};
 }
 
 bool ValidGameName(const std::string& name) {
@@ -126,12 +126,12 @@ Resolved ResolveGameDevice(const State& state, const std::string& arg, bool need
     auto dev = state.Find(*ref);
     if (ref->kind == DeviceKind::Console) {
         if (!dev || !dev->running)
-            return {std::nullopt, {kConnectionFailed, kExitConnection}};
+            return {std::nullopt, {kConnectionFailed, kExitSystem}};
     } else if (!dev) {
-        return {std::nullopt, {Prefix(arg) + "No such device.", kExitNotFound}};
+        return {std::nullopt, {Prefix(arg) + "No such device.", kExitUnsupported}};
     }
     if (needFormatted && !dev->formatted)
-        return {std::nullopt, {Prefix(arg) + "not a PlayStation 2 HDD.", kExitInvalid}};
+        return {std::nullopt, {Prefix(arg) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd}};
     return {dev, {}};
 }
 
@@ -160,9 +160,9 @@ Resolved ResolveDisc(const State& state, const std::string& arg) {
         return {std::nullopt, ParameterIncorrect(arg)};
     auto dev = state.Find(*ref);
     if (!dev)
-        return {std::nullopt, {Prefix(arg) + "No such device.", kExitNotFound}};
+        return {std::nullopt, {Prefix(arg) + "No such device.", kExitUnsupported}};
     if (dev->image.empty() || !FileExists(dev->image))
-        return {std::nullopt, {kNotReady, kExitNotReady}};
+        return {std::nullopt, {kNotReady, kExitSystem}};
     return {dev, {}};
 }
 
@@ -216,10 +216,10 @@ int TransferFailure(TransferResult result, int err, const std::string& what) {
         PrintLine("Interrupted.");
         return kExitInterrupted;
     case TransferResult::Terminated:
-        return kExitInterrupted;
+        EndBySignal(SIGTERM);
     case TransferResult::ConnectionLost:
         PrintLine(kConnectionReset);
-        return kExitConnReset;
+        return kExitSystem;
     case TransferResult::IoError:
         return Fail(SystemError(what, err));
     case TransferResult::Different:
@@ -314,7 +314,7 @@ int CmdToc(const State& state, const Args& a) {
     if (!r.device)
         return Fail(r.failure);
     if (!r.device->formatted)
-        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitInvalid});
+        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd});
     std::string out = TocHeading() + "\r\n";
     for (const auto& g : state.Games(*r.device))
         out += TocLine(g) + "\r\n";
@@ -345,9 +345,9 @@ std::optional<Failure> ImageFailure(const ImageInfo& info, const std::string& la
     case ImageInfo::Status::Missing:
         return SystemError(label, info.error);
     case ImageInfo::Status::BadIsofs:
-        return Failure{Prefix(label) + "bad ISOFS.", kExitInvalid};
+        return Failure{Prefix(label) + "bad ISOFS.", kExitUnsupported};
     case ImageInfo::Status::NotPs2:
-        return Failure{Prefix(label) + "not a Playstation CD-ROM/DVD-ROM.", kExitInvalid};
+        return Failure{Prefix(label) + "not a Playstation CD-ROM/DVD-ROM.", kExitNotPs2Disc};
     }
     return std::nullopt;
 }
@@ -396,7 +396,7 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         if (name.empty())
             return ParameterIncorrect(arg);
         if (!ParseDeviceRef(devArg))
-            return Failure{Prefix(devArg) + "No such device.", kExitNotFound};
+            return Failure{Prefix(devArg) + "No such device.", kExitSystem};
         auto r = ResolveGame(state, devArg, name);
         if (!r.game)
             return r.failure;
@@ -530,7 +530,7 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
         char id[32];
         std::snprintf(id, sizeof id, "g%010llu", static_cast<unsigned long long>(game.order));
         if (alive && !alive())
-            code = Fail({kConnectionReset, kExitConnReset});
+            code = Fail({kConnectionReset, kExitSystem});
         else if (state.FindGame(target, name)) // another run took the name meanwhile
             code = Fail(NameExists(targetArg, name));
         else if (AllocationMb(src.sizeKb) > freeMb())
@@ -583,7 +583,7 @@ int CopyOut(const State& state, const std::string& sourcePath, std::uint64_t byt
             const std::string& file, const std::vector<Device>& ends) {
     struct stat st {};
     if (::lstat(file.c_str(), &st) == 0)
-        return Fail({file + ": The file exists.", kExitExists});
+        return Fail({file + ": The file exists.", kExitSystem});
     if (!DirExists(DirName(file)))
         return Fail(SystemError(file, ENOENT));
     const std::string tmp =
@@ -611,7 +611,7 @@ int CopyOut(const State& state, const std::string& sourcePath, std::uint64_t byt
     if (!RenameNoReplace(tmp, file)) {
         const int e = errno;
         ::unlink(tmp.c_str());
-        code = e == EEXIST ? Fail({file + ": The file exists.", kExitExists})
+        code = e == EEXIST ? Fail({file + ": The file exists.", kExitSystem})
                            : Fail(SystemError(file, e));
     } else {
         Print("100%\r");
@@ -690,7 +690,7 @@ int CmdPoweroff(const State& state, const Args& a) {
     StateLock lock(state.Home());
     auto dev = state.Find(*ref);
     if (!dev || !dev->running)
-        return Fail({kConnectionFailed, kExitConnection});
+        return Fail({kConnectionFailed, kExitSystem});
     dev->running = false;
     if (!state.SaveDevice(*dev))
         return Fail(SystemError(a[1], errno));
@@ -751,7 +751,7 @@ int CmdRestoreToc(const State& state, const Args& a) {
     if (!text)
         return Fail(SystemError(a[2], errno));
     if (text->rfind(kTocHeader, 0) != 0)
-        return Fail({a[2] + ": not a table of contents backup.", kExitInvalid});
+        return Fail({a[2] + ": not a table of contents backup.", kExitSystem});
     StateLock lock(state.Home());
     BlockStopSignals(true);
     // Blocks separated by empty lines; each names the game folder it describes.
@@ -820,7 +820,7 @@ int SimAddDisk(const State& state, const Args& a) {
         return Fail(ParameterIncorrect(a[3]));
     StateLock lock(state.Home());
     if (state.FindByName(a[1]))
-        return Fail({Prefix(a[1]) + "the device already exists.", kExitExists});
+        return Fail({Prefix(a[1]) + "the device already exists.", kExitSystem});
     Device d;
     d.kind = DeviceKind::Disk;
     d.name = a[1];
@@ -840,7 +840,7 @@ int SimConsole(const State& state, const Args& a) {
     auto ref = ParseDeviceRef(a[1]);
     if (!ref || ref->kind != DeviceKind::Console || !IsLoopback(ref->name))
         return Fail(
-            {a[1] + ": a simulated console needs a loopback address (127.x.x.x).", kExitInvalid});
+            {a[1] + ": a simulated console needs a loopback address (127.x.x.x).", kExitUsage});
     if (a[2] != "on" && a[2] != "off")
         return Fail(ParameterIncorrect(a[2]));
     std::uint64_t sizeMb = 40960;
@@ -888,7 +888,7 @@ int SimOptical(const State& state, const Args& a) {
     const std::string alias = ToLower(a[2]);
     for (const auto& d : state.Devices())
         if (d.kind == DeviceKind::Optical && d.name != a[1] && ToLower(d.alias) == alias)
-            return Fail({Prefix(a[2]) + "the drive letter is taken by " + d.name, kExitExists});
+            return Fail({Prefix(a[2]) + "the drive letter is taken by " + d.name, kExitSystem});
     Device d;
     d.kind = DeviceKind::Optical;
     d.name = a[1];
@@ -914,13 +914,14 @@ int SimMakeImage(const Args& a) {
     if (a[1].empty())
         return Fail(ParameterIncorrect("\"\""));
     const std::string err = MakeImage(a[1], kind, a[3], a[4], *mb);
+    if (PendingSignal() == SIGTERM)
+        EndBySignal(SIGTERM);
     if (PendingSignal() != 0) {
-        if (PendingSignal() == SIGINT)
-            PrintLine("Interrupted.");
+        PrintLine("Interrupted.");
         return kExitInterrupted;
     }
     if (!err.empty())
-        return Fail({a[1] + ": " + err + ".", kExitIo});
+        return Fail({a[1] + ": " + err + ".", kExitSystem});
     return 0;
 }
 
@@ -953,7 +954,7 @@ std::optional<Failure> AddGame(const State& state, const Device& dev, const std:
         MakeImage(g.DataPath(), dvd ? ImageKind::Dvd : ImageKind::Cd, volume, startup, 0);
     if (!err.empty()) {
         RemoveTree(work);
-        return Failure{dev.name + ": " + err + ".", kExitIo};
+        return Failure{dev.name + ": " + err + ".", kExitSystem};
     }
     g.name = Trim(name);
     g.dvd = dvd;
@@ -981,9 +982,9 @@ int SimAddGame(const State& state, const Args& a) {
         return Fail(ParameterIncorrect(a[1]));
     auto dev = state.Find(*ref);
     if (!dev)
-        return Fail({Prefix(a[1]) + "No such device.", kExitNotFound});
+        return Fail({Prefix(a[1]) + "No such device.", kExitUnsupported});
     if (!dev->formatted)
-        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitInvalid});
+        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd});
     const std::string type = ToLower(a[3]);
     if (type != "cd" && type != "dvd")
         return Fail(ParameterIncorrect(a[3]));
@@ -1004,7 +1005,7 @@ int SimRemove(const State& state, const Args& a) {
     StateLock lock(state.Home());
     auto dev = state.Find(*ref);
     if (!dev)
-        return Fail({Prefix(a[1]) + "No such device.", kExitNotFound});
+        return Fail({Prefix(a[1]) + "No such device.", kExitUnsupported});
     if (!state.RemoveDevice(*dev))
         return Fail(SystemError(a[1], errno));
     return 0;
@@ -1085,7 +1086,7 @@ int SimDemo(const State& state, const Args& a) {
         const std::string err = MakeImage(JoinPath(state.ImagesDir(), img.file), img.kind,
                                           img.volume, img.startup, img.mb);
         if (!err.empty())
-            return Fail({std::string(img.file) + ": " + err + ".", kExitIo});
+            return Fail({std::string(img.file) + ": " + err + ".", kExitSystem});
     }
 
     int code = 0;

@@ -13,6 +13,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <thread>
 #include <unistd.h>
@@ -144,6 +145,20 @@ void BlockStopSignals(bool block) {
     sigaddset(&set, SIGINT);
     sigaddset(&set, SIGTERM);
     ::sigprocmask(block ? SIG_BLOCK : SIG_UNBLOCK, &set, nullptr);
+}
+
+void EndBySignal(int signo) {
+    std::fflush(stdout);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(signo, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signo);
+    ::sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(signo);
+    std::_Exit(128 + signo);
 }
 
 std::string RemainingText(std::uint64_t seconds) {

@@ -15,6 +15,9 @@ void InstallSignalHandlers();
 int PendingSignal();
 // Blocks or unblocks SIGINT and SIGTERM around a commit that must not be cut in two.
 void BlockStopSignals(bool block);
+// Ends the program as the signal ends a program that does not catch it (what is left to undo
+// must be undone first), as the real tool ends on SIGTERM.
+[[noreturn]] void EndBySignal(int signo);
 
 // The remaining-time text of a progress line: "17 sec", "3 min", "1 min, 5 sec".
 std::string RemainingText(std::uint64_t seconds);

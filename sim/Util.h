@@ -11,25 +11,27 @@
 
 namespace sim {
 
+// Exit codes, as the real tool's builds exit in the same situations: 1 for a failure the
+// system reports in its own words (a file that exists or is missing, a connection refused or
+// lost, a device that is not ready, an input or output error), otherwise a code of the tool's
+// own. A SIGTERM ends the program as the signal does (see EndBySignal).
+constexpr int kExitSystem = 1;
+constexpr int kExitUsage = 100;       // unknown verb, wrong arguments
+constexpr int kExitNoPartition = 103; // no game of that name
+constexpr int kExitNoSpace = 106;     // not enough free space on the PS2 disk
+constexpr int kExitNotPs2Hdd = 107;   // not a PlayStation 2 HDD
+constexpr int kExitDifferent = 108;   // compare_iin: the contents differ
+constexpr int kExitInterrupted = 109; // stopped by SIGINT
+constexpr int kExitNameExists = 110;  // a game of that name exists
+constexpr int kExitNotPs2Disc = 112;  // not a PlayStation CD-ROM/DVD-ROM
+constexpr int kExitUnsupported = 114; // an input or output the tool cannot use
+constexpr int kExitInUse = 116;       // the bridge's refusal of a disk this computer uses
+
 // One failure of a verb: the line the tool prints and its exit code.
 struct Failure {
     std::string message;
-    int exitCode = 101;
+    int exitCode = kExitSystem;
 };
-
-// Exit codes: the real tool returns 100 plus an error number.
-constexpr int kExitUsage = 100;
-constexpr int kExitInterrupted = 109;
-constexpr int kExitDifferent = 108;  // compare_iin: the contents differ
-constexpr int kExitNotFound = 102;   // 100 + ENOENT
-constexpr int kExitIo = 105;         // 100 + EIO
-constexpr int kExitExists = 117;     // 100 + EEXIST
-constexpr int kExitInvalid = 122;    // 100 + EINVAL
-constexpr int kExitNoSpace = 128;    // 100 + ENOSPC
-constexpr int kExitInUse = 116;      // 100 + EBUSY (the bridge: a disk the computer uses)
-constexpr int kExitNotReady = 106;   // 100 + ENXIO
-constexpr int kExitConnection = 210; // 100 + ETIMEDOUT
-constexpr int kExitConnReset = 204;  // 100 + ECONNRESET
 
 // Writes text to standard output at once (the caller adds the line ends).
 void Print(const std::string& text);

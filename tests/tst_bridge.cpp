@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -96,6 +98,11 @@ public:
     // unprivileged: as a user without special rights (root runs it as "nobody").
     Run run(const QStringList& arguments, const QMap<QString, QString>& env = {},
             bool unprivileged = false) const {
+        return runAs(Bridge(), arguments, env, unprivileged);
+    }
+    // The same with another copy of the bridge.
+    Run runAs(const QString& program, const QStringList& arguments,
+              const QMap<QString, QString>& env = {}, bool unprivileged = false) const {
         QProcess process;
         QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
         e.insert(QStringLiteral("KESTOVA_SYSTEM_ROOT"), root());
@@ -106,11 +113,11 @@ public:
         process.setProcessEnvironment(e);
         process.setProcessChannelMode(QProcess::MergedChannels);
         if (unprivileged && ::geteuid() == 0)
-            process.start(QStringLiteral("setpriv"), QStringList{"--reuid=65534", "--regid=65534",
-                                                                 "--clear-groups", Bridge()} +
-                                                         arguments);
+            process.start(QStringLiteral("setpriv"),
+                          QStringList{"--reuid=65534", "--regid=65534", "--clear-groups", program} +
+                              arguments);
         else
-            process.start(Bridge(), arguments);
+            process.start(program, arguments);
         Run r;
         if (!process.waitForFinished(30000))
             return r;
@@ -336,22 +343,16 @@ private slots:
             QVERIFY(QFile::link(bridge, first + QStringLiteral("/hdl_dump")));
             tool(second + QStringLiteral("/hdl_dump"), "second");
         }
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove(QStringLiteral("KESTOVA_REAL_HDL_DUMP"));
-        e.insert(QStringLiteral("PATH"), first + u':' + second);
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
+        const Run r = sys.runAs(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")},
+                                {{"PATH", first + u':' + second}});
+        const QString& out = r.output;
         if (found.isEmpty()) {
-            QVERIFY(p.exitCode() != 0);
+            QVERIFY(r.exitCode != 0);
             QVERIFY2(out.startsWith(QStringLiteral("hdl_dump: the real hdl_dump was not found.")),
                      qPrintable(out));
             QCOMPARE(out.count(u'\n'), 1);
         } else {
-            QCOMPARE(p.exitCode(), 0);
+            QCOMPARE(r.exitCode, 0);
             QCOMPARE(out, found + u'\n');
         }
     }
@@ -752,22 +753,14 @@ private slots:
             QFile::setPermissions(script, QFile::ReadOwner | QFile::ExeOwner);
             env.insert(QStringLiteral("KESTOVA_REAL_HDL_DUMP"), script);
         }
-        QProcess p;
-        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-        e.remove(QStringLiteral("KESTOVA_REAL_HDL_DUMP"));
-        for (auto it = env.begin(); it != env.end(); ++it)
-            e.insert(it.key(), it.value());
-        e.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
-        p.setProcessEnvironment(e);
-        p.setProcessChannelMode(QProcess::MergedChannels);
-        p.start(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")});
-        QVERIFY(p.waitForFinished(30000));
-        const QString out = QString::fromLocal8Bit(p.readAll());
-        QCOMPARE(p.exitCode(), 127);
-        QVERIFY2(out.startsWith(QStringLiteral("hdl_dump: the real hdl_dump (")) &&
-                     out.contains(QStringLiteral(") leads back to this bridge")),
-                 qPrintable(out));
-        QCOMPARE(out.count(u'\n'), 1);
+        env.insert(QStringLiteral("PATH"), QStringLiteral("/nonexistent"));
+        const Run r =
+            sys.runAs(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")}, env);
+        QCOMPARE(r.exitCode, 127);
+        QVERIFY2(r.output.startsWith(QStringLiteral("hdl_dump: the real hdl_dump (")) &&
+                     r.output.contains(QStringLiteral(") leads back to this bridge")),
+                 qPrintable(r.output));
+        QCOMPARE(r.output.count(u'\n'), 1);
     }
 
     // A path or name the bridge prints in its own lines can never be read as a disk.
@@ -911,6 +904,98 @@ private slots:
         QVERIFY(attach(images[1]));
         QVERIFY(attach(images[0]));
         QCOMPARE(names(), before);
+    }
+
+    // A command line edited by hand may name a device or a file by its path where it writes:
+    // the same rules hold as for the names.
+    void pathsNamedByHandAreJudgedAlike_data() {
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("the node of a disk the computer uses")
+            << QStringList{"zero", "@ROOT@/dev/sda"} << 116
+            << "hdl_dump: @ROOT@/dev/sda is in use by this computer (mounted at /); it is not "
+               "written to.";
+        QTest::newRow("the node of one of its partitions")
+            << QStringList{"initialize", "@ROOT@/dev/sda1"} << 116
+            << "hdl_dump: @ROOT@/dev/sda1 is in use by this computer (mounted at /); it is not "
+               "written to.";
+        QTest::newRow("copy onto it") << QStringList{"copy_hdd", "hdd1:", "@ROOT@/dev/sda"} << 116
+                                      << "hdl_dump: @ROOT@/dev/sda is in use by this computer "
+                                         "(mounted at /); it is not written to.";
+        QTest::newRow("zero on an image file")
+            << QStringList{"zero", "@DIR@/ps2.img"} << 128
+            << "hdl_dump: @DIR@/ps2.img is a disk image file; zero would write past its end "
+               "until the file system is full. It is not run on an image file.";
+        QTest::newRow("a larger disk's table onto an image file")
+            << QStringList{"restore_toc", "@DIR@/ps2.img", "@DIR@/large.bak"} << 128
+            << "hdl_dump: the table of contents in @DIR@/large.bak is from a disk larger than "
+               "@DIR@/ps2.img, and restoring it would make the image file grow past its size. It "
+               "is not restored.";
+        QTest::newRow("a disk nothing of which is used")
+            << QStringList{"zero", "@ROOT@/dev/sdb"} << 0 << "ran zero @ROOT@/dev/sdb";
+        QTest::newRow("reading the disk the computer uses")
+            << QStringList{"backup_toc", "@ROOT@/dev/sda", "@DIR@/x.bak"} << 0
+            << "ran backup_toc @ROOT@/dev/sda @DIR@/x.bak";
+    }
+    void pathsNamedByHandAreJudgedAlike() {
+        QFETCH(QStringList, command);
+        QFETCH(int, exitCode);
+        QFETCH(QString, line);
+        if (::geteuid() != 0)
+            QSKIP("device nodes for the fake system need root");
+        FakeSystem sys;
+        MarkingTool tool;
+        sys.device(QStringLiteral("sda"), 4096, false,
+                   {"dev=8:0", "sda1/partition=1", "sda1/dev=8:1"});
+        sys.device(QStringLiteral("sdb"), 2048, true, {"dev=8:16"});
+        sys.file(QStringLiteral("proc/self/mountinfo"),
+                 "22 1 8:1 / / rw,relatime shared:1 - ext4 /dev/sda1 rw\n");
+        const QString dev = sys.root() + QStringLiteral("/dev/");
+        const QString links = sys.root() + QStringLiteral("/sys/dev/block/");
+        QDir().mkpath(links);
+        for (const auto& [name, minor, target] : {std::tuple{"sda", 0, "../../block/sda"},
+                                                  std::tuple{"sda1", 1, "../../block/sda/sda1"},
+                                                  std::tuple{"sdb", 16, "../../block/sdb"}}) {
+            QFile::remove(dev + QLatin1String(name));
+            QCOMPARE(::mknod(QFile::encodeName(dev + QLatin1String(name)).constData(),
+                             S_IFBLK | 0600, makedev(8, minor)),
+                     0);
+            QVERIFY(QFile::link(QLatin1String(target), links + QStringLiteral("8:%1").arg(minor)));
+        }
+        FakeSystem::write(sys.path(QStringLiteral("ps2.img")), QByteArray(1 << 20, '\0'));
+        FakeSystem::write(sys.path(QStringLiteral("large.bak")), QByteArray(2048, '\0'));
+        QCOMPARE(sys.run({QStringLiteral("query")}).exitCode, 0);
+        const auto place = [&](QString text) {
+            return text.replace(QStringLiteral("@ROOT@"), sys.root())
+                .replace(QStringLiteral("@DIR@"), sys.path(QString()).chopped(1));
+        };
+        QStringList arguments;
+        for (const QString& argument : std::as_const(command))
+            arguments << place(argument);
+        const Run r = sys.run(arguments, {{"KESTOVA_REAL_HDL_DUMP", tool.path()}});
+        QCOMPARE(r.exitCode, exitCode);
+        QCOMPARE(r.output, place(line) + u'\n');
+        QCOMPARE(tool.ran(), exitCode == 0);
+    }
+
+    // The fault seen with 0.9.0: initialize wrote a PS2 table onto the disk the computer ran
+    // from. The real tool never gets to it.
+    void realFormatNeverReachesTheComputersDisk() {
+        if (RealToolDir().isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        FakeSystem sys;
+        sys.device(QStringLiteral("nvme0n1"), 262144, false,
+                   {"dev=259:0", "nvme0n1p2/partition=2", "nvme0n1p2/dev=259:2"});
+        sys.file(QStringLiteral("proc/self/mountinfo"), "22 1 259:2 / / rw - ext4 /dev/root rw\n");
+        QCOMPARE(DiskLines(sys.run({QStringLiteral("query")}).output).value(0),
+                 QStringLiteral("\thdd0: 128 MB, in use by this computer"));
+        const Run r = sys.run({QStringLiteral("initialize"), QStringLiteral("hdd0:")},
+                              {{"KESTOVA_REAL_HDL_DUMP", RealToolDir() + "/hdl_dump-0.9.0-files"}});
+        QCOMPARE(r.exitCode, 116);
+        QFile disk(sys.root() + QStringLiteral("/dev/nvme0n1"));
+        QVERIFY(disk.open(QIODevice::ReadOnly));
+        QCOMPARE(disk.readAll(), FakeSystem::Sector(false));
     }
 };
 

@@ -94,7 +94,7 @@ private slots:
     void silentToolIsRunFourTimesThenTheMessage() {
         Bench bench;
         bench.folder.setScript({});
-        const QString result = bench.dispatch->HDL_Command(QStringLiteral("query"));
+        const QString result = bench.dispatch->HDL_Command(QStringLiteral("query")).output;
         QCOMPARE(result, QString(QChar(0)));
         QCOMPARE(bench.folder.runs(), QStringList(4, QStringLiteral("query")));
         QCOMPARE(bench.dialogs.messageTexts(),
@@ -113,7 +113,7 @@ private slots:
         QFETCH(int, answeringRun);
         Bench bench;
         bench.folder.setScript({QStringLiteral("onrun:%1:print:late answer\\n").arg(answeringRun)});
-        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")),
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")).output,
                  QStringLiteral("late answer\n"));
         QCOMPARE(bench.folder.runCount(), answeringRun);
         QVERIFY(bench.dialogs.shown().isEmpty());
@@ -123,7 +123,7 @@ private slots:
         Bench bench;
         bench.folder.setScript({"print:first line\\r\\n", "sleep:150", "print:second line\\r\\n"});
         bench.txtOutput->setPlainText(QStringLiteral("old output"));
-        const QString result = bench.dispatch->HDL_Command(QStringLiteral("query"));
+        const QString result = bench.dispatch->HDL_Command(QStringLiteral("query")).output;
         QCOMPARE(result, QStringLiteral("first line\r\nsecond line\r\n"));
         // Read line by line; the LF of a CR LF pair says nothing of its own.
         QCOMPARE(bench.parsed, (QStringList{"first line\r", "second line\r"}));
@@ -165,7 +165,8 @@ private slots:
         if (!flag.isEmpty())
             *flags.at(flag) = true;
         st.blnRunningQueueJob = job;
-        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")), QStringLiteral("a line\n"));
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")).output,
+                 QStringLiteral("a line\n"));
         QCOMPARE(bench.parsed, parsed ? QStringList{"a line\n"} : QStringList{});
         QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("a line"));
     }
@@ -180,7 +181,7 @@ private slots:
         bench.state.blnRunningQueueJob = true;
         QStringList chunks;
         connect(&bench.runner, &cStdIO::GotData, this, [&](const QString& c) { chunks << c; });
-        const QString output = bench.dispatch->HDL_Command(QStringLiteral("inject_dvd"));
+        const QString output = bench.dispatch->HDL_Command(QStringLiteral("inject_dvd")).output;
         QCOMPARE(output, QStringLiteral("  5%, 1 min remaining, 3.1 MB/sec\r 6%\r\nInterrupted."));
         QCOMPARE(chunks.size(), 3);
         QCOMPARE(chunks.join(QString()), output);
@@ -219,10 +220,10 @@ private slots:
         bench.onParse = [&](const QString& text) {
             if (text == QLatin1String("a\n"))
                 QTimer::singleShot(50, &bench.window, [&] {
-                    nested = bench.dispatch->HDL_Command(QStringLiteral("query"));
+                    nested = bench.dispatch->HDL_Command(QStringLiteral("query")).output;
                 });
         };
-        const QString outer = bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        const QString outer = bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")).output;
         SetWaitScale(0.01);
         QCOMPARE(nested, QString()); // returned once the running command printed "b"
         QCOMPARE(outer, QStringLiteral("a\nb\n"));
@@ -236,10 +237,10 @@ private slots:
         QString nested = QStringLiteral("unset");
         bench.onParse = [&](const QString&) {
             QTimer::singleShot(10, &bench.window, [&] {
-                nested = bench.dispatch->HDL_Command(QStringLiteral("query"));
+                nested = bench.dispatch->HDL_Command(QStringLiteral("query")).output;
             });
         };
-        const QString outer = bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        const QString outer = bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")).output;
         QCOMPARE(nested, QString(QChar(0)));
         QCOMPARE(outer, QStringLiteral("only\n")); // the running command was not disturbed
         QCOMPARE(bench.folder.runCount(), 1);
@@ -255,7 +256,8 @@ private slots:
             if (text == QLatin1String("1\n"))
                 PauseMilliseconds(30000); // scaled to 300 ms
         };
-        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")), QStringLiteral("1\n2\n3\n"));
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")).output,
+                 QStringLiteral("1\n2\n3\n"));
         QCOMPARE(bench.parsed.join(QString()), QStringLiteral("1\n2\n3\n"));
         QCOMPARE(bench.parsed.first(), QStringLiteral("1\n"));
     }
@@ -283,7 +285,7 @@ private slots:
         const QString arguments =
             QStringLiteral("inject_dvd hdd1: ") + QuoteArg(QStringLiteral("My Game")) + u' ' +
             QuoteArg(QStringLiteral("/media/a b.iso")) + QStringLiteral(" SLUS_123.45 \"\"");
-        QCOMPARE(bench.dispatch->HDL_Command(arguments),
+        QCOMPARE(bench.dispatch->HDL_Command(arguments).output,
                  QStringLiteral("[inject_dvd]\n[hdd1:]\n[My Game]\n[/media/a b.iso]\n"
                                 "[SLUS_123.45]\n[]\n"));
     }
@@ -294,7 +296,7 @@ private slots:
         Bench bench(QStringLiteral("a\" \"b"));
         QVERIFY(bench.folder.isValid());
         bench.folder.setScript({"args"});
-        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")),
+        QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:")).output,
                  QStringLiteral("[hdl_toc]\n[hdd1:]\n"));
         QCOMPARE(bench.folder.runs(), QStringList{"hdl_toc\thdd1:"});
         QCOMPARE(bench.runner.CommandLine(), ToolCommandLine(QStringLiteral("hdl_toc hdd1:")));

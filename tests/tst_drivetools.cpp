@@ -252,6 +252,15 @@ private slots:
             QStringLiteral("hdd4:  [1.0 GB] - Playstation2 Formatted - in use by this computer");
         QVERIFY2(t.entries().contains(entry), qPrintable(t.entries().join(u'|')));
         t.select(entry);
+        // Reading it is offered, writing it is not.
+        QVERIFY(t.w->cmdBackupTOC->isEnabled());
+        QVERIFY(!t.w->cmdRestoreTOC->isEnabled());
+        QVERIFY(!t.w->cmdFormat->isEnabled());
+        t.select(Hdd2);
+        QVERIFY(t.w->cmdFormat->isEnabled() && t.w->cmdRestoreTOC->isEnabled());
+        // Should a click reach it all the same, the tool's refusal is what the user reads.
+        t.select(entry);
+        t.w->cmdFormat->setEnabled(true);
         t.b.dialogs.clear();
         t.b.dialogs.answerMessage(MessageAnswer::Yes);
         t.w->cmdFormat->click();

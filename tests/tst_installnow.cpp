@@ -6,6 +6,7 @@
 #include "operations/gui/CompatMenu.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "support/RunEndColumn.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -104,12 +105,30 @@ private slots:
         QCOMPARE(b.window.lstHD->topLevelItemCount(), 0);
     }
 
+    void failedBalloonText_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<RunEnd>("end");
+        QTest::addColumn<QString>("balloon");
+        QTest::newRow("known message")
+            << " 10%\rhdd1: not enough free space.\r\n"
+            << RunEnd::exited(106) << "Installation of Demo failed: Insufficient disk space";
+        QTest::newRow("other message")
+            << "Disk on fire.\r\n"
+            << RunEnd::exited(1) << "Installation of Demo failed: Disk on fire.";
+        QTest::newRow("no answer")
+            << QString(QChar(0)) << RunEnd::exited(0) << "Installation of Demo failed.";
+        QTest::newRow("could not start")
+            << QString() << RunEnd::failedToStart("Permission denied")
+            << "Installation of Demo failed: hdl_dump could not be started (Permission denied)";
+        QTest::newRow("silent failing status") << " 10%\r" << RunEnd::exited(103)
+                                               << "Installation of Demo failed: hdl_dump ended "
+                                                  "with exit status 103";
+    }
     void failedBalloonText() {
-        QCOMPARE(InstallFailedBalloon("Demo", " 10%\rhdd1: not enough free space.\r\n"),
-                 "Installation of Demo failed: Insufficient disk space");
-        QCOMPARE(InstallFailedBalloon("Demo", "Disk on fire.\r\n"),
-                 "Installation of Demo failed: Disk on fire.");
-        QCOMPARE(InstallFailedBalloon("Demo", QString(QChar(0))), "Installation of Demo failed.");
+        QFETCH(QString, output);
+        QFETCH(RunEnd, end);
+        QFETCH(QString, balloon);
+        QCOMPARE(InstallFailedBalloon("Demo", ToolRun{output, end}), balloon);
     }
 };
 

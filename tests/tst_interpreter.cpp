@@ -908,7 +908,7 @@ private slots:
         Reading reading(Command::QueueJob);
         QStringList chunks;
         connect(&reading.runner, &cStdIO::GotData, this, [&](const QString& c) { chunks << c; });
-        const QString output = reading.dispatch->HDL_Command(QStringLiteral("inject_dvd"));
+        const QString output = reading.dispatch->HDL_Command(QStringLiteral("inject_dvd")).output;
         SetAppDirForTesting(QString());
         QCOMPARE(output, QStringLiteral(" 99%, 0 sec remaining, 3.04 MB/sec         \r100%\r"));
         QCOMPARE(chunks.size(), 2); // the pause split the output inside "100%"

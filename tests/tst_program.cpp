@@ -69,6 +69,25 @@ private slots:
         QCOMPARE(status.isMinimized(), !notificationArea);
     }
 
+    // Files handed over by a second start bring the main window back wherever it was put:
+    // out of the notification area, or up from the task bar.
+    void handedOverFilesBringTheWindowForward_data() {
+        QTest::addColumn<bool>("notificationArea");
+        QTest::newRow("hidden in the notification area") << true;
+        QTest::newRow("minimized to the task bar") << false;
+    }
+    void handedOverFilesBringTheWindowForward() {
+        QFETCH(bool, notificationArea);
+        Installed app;
+        app.tray.setAvailable(notificationArea);
+        app.window().cmdMinimize->click();
+        QVERIFY(!app.window().isVisible() || app.window().isMinimized());
+        app.program->OpenFiles({});
+        QVERIFY(app.window().isVisible());
+        QVERIFY(!app.window().isMinimized());
+        QVERIFY2(app.dialogs.shown().isEmpty(), qPrintable(app.dialogs.messageTexts().join('|')));
+    }
+
     void refreshListsTheGamesOfEitherTarget() {
         Installed app;
         frmMain& w = app.window();

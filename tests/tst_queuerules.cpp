@@ -3,9 +3,12 @@
 #include "jobs/ElapsedText.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
+#include "support/RunEndColumn.h"
 #include "tool/ToolLocation.h"
 
 #include <QtTest>
+
+#include <csignal>
 
 class TestQueueRules : public QObject {
     Q_OBJECT
@@ -270,11 +273,70 @@ private slots:
             QVERIFY2(IsFailedResult(failed), failed);
         for (const char* fine : {"Complete", "Active", "Pending", ""})
             QVERIFY2(!IsFailedResult(fine), fine);
-
-        QCOMPARE(DeleteJobResult(""), "Complete");
-        QCOMPARE(DeleteJobResult(QString(QChar(0))), "Complete");
-        QCOMPARE(DeleteJobResult("hdd1: Game: not found.\r\n"), "Error (hdd1: Game: not found.)");
         QCOMPARE(CurrentJobText(2, 3), "Currently on Job 2 of 3");
+    }
+
+    // A queued delete is complete only when the tool said nothing and exited with status 0.
+    void deleteJobResult_data() {
+        QTest::addColumn<QString>("output");
+        QTest::addColumn<RunEnd>("end");
+        QTest::addColumn<bool>("stopped");
+        QTest::addColumn<QString>("result");
+        const RunEnd ok = RunEnd::exited(0);
+        QTest::newRow("deleted") << "" << ok << false << "Complete";
+        QTest::newRow("deleted, then Stop") << "" << ok << true << "Complete";
+        QTest::newRow("no answer after every retry")
+            << QString(QChar(0)) << ok << false << "Complete";
+        QTest::newRow("the tool's message")
+            << "hdd1: Game: not found.\r\n"
+            << RunEnd::exited(103) << false << "Error (hdd1: Game: not found.)";
+        QTest::newRow("a message, status 0") << "odd words\n" << ok << false << "Error (odd words)";
+        QTest::newRow("could not start")
+            << "" << RunEnd::failedToStart("Permission denied") << false
+            << "Error (hdl_dump could not be started (Permission denied))";
+        QTest::newRow("silent failing status")
+            << "" << RunEnd::exited(103) << false << "Error (hdl_dump ended with exit status 103)";
+        QTest::newRow("killed") << "" << RunEnd::signalled(SIGKILL) << false
+                                << "Error (hdl_dump was ended by signal 9 (Killed))";
+        QTest::newRow("stopped in its first moments")
+            << "" << RunEnd::signalled(SIGINT) << true << "Aborted";
+        QTest::newRow("interrupted, said so") << "Interrupted.\n"
+                                              << RunEnd::exited(109) << false << "Aborted";
+    }
+    void deleteJobResult() {
+        QFETCH(QString, output);
+        QFETCH(RunEnd, end);
+        QFETCH(bool, stopped);
+        QFETCH(QString, result);
+        QCOMPARE(DeleteJobResult(ToolRun{output, end}, stopped), result);
+    }
+
+    // Any other job: what the interpreter wrote while the tool ran, confirmed by its end.
+    void endedJobResult_data() {
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<RunEnd>("end");
+        QTest::addColumn<QString>("result");
+        const RunEnd ok = RunEnd::exited(0);
+        QTest::newRow("complete") << "Complete" << ok << "Complete";
+        QTest::newRow("no report, status 0 (an edited command)") << "Active" << ok << "Active";
+        QTest::newRow("the tool's error kept")
+            << "Error (File already exists)" << RunEnd::exited(1) << "Error (File already exists)";
+        QTest::newRow("interrupted, said so") << "Aborted" << RunEnd::exited(109) << "Aborted";
+        QTest::newRow("interrupted silently") << "Active" << RunEnd::exited(109) << "Aborted";
+        QTest::newRow("ended by SIGINT") << "Active" << RunEnd::signalled(SIGINT) << "Aborted";
+        QTest::newRow("could not start")
+            << "Active" << RunEnd::failedToStart("Permission denied")
+            << "Error (hdl_dump could not be started (Permission denied))";
+        QTest::newRow("100%, then a failing status")
+            << "Complete" << RunEnd::exited(110) << "Error (hdl_dump ended with exit status 110)";
+        QTest::newRow("killed after 100%") << "Complete" << RunEnd::signalled(SIGKILL)
+                                           << "Error (hdl_dump was ended by signal 9 (Killed))";
+    }
+    void endedJobResult() {
+        QFETCH(QString, shown);
+        QFETCH(RunEnd, end);
+        QFETCH(QString, result);
+        QCOMPARE(EndedJobResult(shown, end), result);
     }
 };
 

@@ -1,4 +1,5 @@
 #include "support/FakeTool.h"
+#include "support/RunEndColumn.h"
 #include "tool/OutputDecoder.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
@@ -6,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -291,6 +294,63 @@ private slots:
         QVERIFY(runner.Ready());
         // The runner is usable again at once.
         QCOMPARE(runner.ExecuteCommand(script({"print:ok"})), QStringLiteral("ok"));
+    }
+
+    // How each command ended is kept with its output: its exit status, the signal that ended
+    // it, or the system's reason why it could not start.
+    void howTheCommandEndedIsKept_data() {
+        QTest::addColumn<QString>("program"); // empty: the fake tool with the instructions
+        QTest::addColumn<QStringList>("instructions");
+        QTest::addColumn<QString>("onFirstChunk"); // "interrupt", "kill" or nothing
+        QTest::addColumn<RunEnd>("end");
+        QTest::newRow("status 0") << "" << QStringList{"print:done\\n"} << "" << RunEnd::exited(0);
+        QTest::newRow("a status with words")
+            << "" << QStringList{"print:x: partition not found\\n", "exit:103"} << ""
+            << RunEnd::exited(103);
+        QTest::newRow("a silent status") << "" << QStringList{"exit:1"} << "" << RunEnd::exited(1);
+        QTest::newRow("killed") << "" << QStringList{"print:started\\n", "sleep:20000"} << "kill"
+                                << RunEnd::signalled(SIGKILL);
+        QTest::newRow("SIGINT not caught") << "" << QStringList{"print:started\\n", "sleep:20000"}
+                                           << "interrupt" << RunEnd::signalled(SIGINT);
+        QTest::newRow("SIGINT caught")
+            << "" << QStringList{"sigint:Interrupted.\\n", "print:started\\n", "sleep:20000"}
+            << "interrupt" << RunEnd::exited(130);
+        QTest::newRow("not executable")
+            << "mode 0644" << QStringList{} << "" << RunEnd::failedToStart("Permission denied");
+        QTest::newRow("missing") << "/nonexistent/hdl_dump" << QStringList{} << ""
+                                 << RunEnd::failedToStart("No such file or directory");
+    }
+    void howTheCommandEndedIsKept() {
+        QFETCH(QString, program);
+        QFETCH(QStringList, instructions);
+        QFETCH(QString, onFirstChunk);
+        QFETCH(RunEnd, end);
+        QTemporaryDir dir;
+        if (program == u"mode 0644") {
+            program = dir.path() + QStringLiteral("/hdl_dump");
+            QVERIFY(QFile::copy(FakeToolFolder::Program(), program));
+            QVERIFY(QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner |
+                                                       QFile::ReadGroup | QFile::ReadOther));
+        }
+        cStdIO runner;
+        connect(
+            &runner, &cStdIO::GotData, this,
+            [&] {
+                if (onFirstChunk == u"interrupt")
+                    runner.Interrupt();
+                else if (onFirstChunk == u"kill")
+                    runner.Kill();
+            },
+            Qt::SingleShotConnection);
+        if (program.isEmpty())
+            runner.ExecuteCommand(script(instructions));
+        else
+            runner.ExecuteProgram(program, QStringLiteral("query"));
+        QCOMPARE(runner.LastRunEnd().kind, end.kind);
+        QCOMPARE(runner.LastRunEnd().code, end.code);
+        QCOMPARE(runner.LastRunEnd().reason, end.reason);
+        QCOMPARE(runner.LastRunEnd().succeeded(),
+                 end.kind == RunEnd::Kind::Exited && end.code == 0);
     }
 
     void emptyCommandLines() {

@@ -111,6 +111,110 @@ private slots:
         QVERIFY(QDir().mkpath(homePath()));
     }
 
+    // The stand-in exits as the real tool's builds do in the same situations (measured with
+    // them; they are run too when KESTOVA_REAL_HDL_DUMP_DIR names them). In the arguments,
+    // {disk} is a PS2 disk holding {game}, installed from {a.iso}; {small} a PS2 disk without
+    // room for it; {blank} a disk that is not a PS2 disk; {b.iso} another game's image of the
+    // same size, {foreign.iso} an image of a disc that is not a PlayStation disc, {short.iso} a
+    // file too short to be an image, {file} a file that exists.
+    void exitStatusesAreTheRealTools_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("status");
+        QTest::newRow("unknown verb") << QStringList{"no_such_verb"} << 100;
+        QTest::newRow("missing arguments") << QStringList{"modify", "{disk}"} << 100;
+        QTest::newRow("no such game") << QStringList{"modify", "{disk}", "Nope", "Other"} << 103;
+        QTest::newRow("a game of that name exists")
+            << QStringList{"inject_dvd", "{disk}", "{game}", "{a.iso}"} << 110;
+        QTest::newRow("not enough free space")
+            << QStringList{"inject_dvd", "{small}", "New", "{a.iso}"} << 106;
+        QTest::newRow("contents differ")
+            << QStringList{"compare_iin", "{b.iso}", "{game}@{disk}"} << 108;
+        QTest::newRow("contents equal")
+            << QStringList{"compare_iin", "{a.iso}", "{game}@{disk}"} << 0;
+        QTest::newRow("output file exists")
+            << QStringList{"extract", "{disk}", "{game}", "{file}"} << 1;
+        QTest::newRow("missing image") << QStringList{"cdvd_info2", "{none.iso}"} << 1;
+        QTest::newRow("no console answers") << QStringList{"hdl_toc", "127.0.0.9"} << 1;
+        QTest::newRow("not a PlayStation disc")
+            << QStringList{"cdvd_info2", "{foreign.iso}"} << 112;
+        QTest::newRow("too short for an image") << QStringList{"cdvd_info2", "{short.iso}"} << 114;
+        QTest::newRow("not a PS2 disk") << QStringList{"hdl_toc", "{blank}"} << 107;
+        QTest::newRow("renamed") << QStringList{"modify", "{disk}", "{game}", "Other"} << 0;
+    }
+    void exitStatusesAreTheRealTools() {
+        QFETCH(QStringList, args);
+        QFETCH(int, status);
+        const QString a = makeImage("a.iso", "dvd", "GAME A", "SLUS_100.01", 3);
+        makeImage("b.iso", "dvd", "GAME B", "SLUS_100.02", 3);
+        makeImage("foreign.iso", "foreign", "NOT PS2", "SLUS_100.03", 1);
+        QFile shortImage(file("short.iso"));
+        QVERIFY(shortImage.open(QIODevice::WriteOnly) && shortImage.write(QByteArray(100, 0)));
+        shortImage.close();
+        QFile existing(file("exists.bin"));
+        QVERIFY(existing.open(QIODevice::WriteOnly) && existing.write("x"));
+        existing.close();
+        const QMap<QString, QString> files{{"{a.iso}", a},
+                                           {"{b.iso}", file("b.iso")},
+                                           {"{foreign.iso}", file("foreign.iso")},
+                                           {"{short.iso}", file("short.iso")},
+                                           {"{none.iso}", file("none.iso")},
+                                           {"{file}", file("exists.bin")}};
+        const auto fill = [&](QMap<QString, QString> names) {
+            names.insert(files);
+            QStringList filled;
+            for (QString arg : args) {
+                for (auto it = names.cbegin(); it != names.cend(); ++it)
+                    arg.replace(it.key(), it.value());
+                filled << arg;
+            }
+            return filled;
+        };
+
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        ok({"sim_add_disk", "hdd1:", "100", "formatted"});
+        ok({"sim_add_disk", "hdd2:", "1024", "unformatted"});
+        QCOMPARE(run({"inject_dvd", "hdd0:", "Game A", a}).code, 0);
+        const Run sim = run(fill({{"{disk}", "hdd0:"},
+                                  {"{small}", "hdd1:"},
+                                  {"{blank}", "hdd2:"},
+                                  {"{game}", "Game A"}}));
+        QVERIFY2(sim.code == status, sim.out.constData());
+
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (realDir.isEmpty())
+            return;
+        // The real tool writes files of its own into its working folder.
+        const auto runReal = [&](const QString& build, const QStringList& arguments) {
+            QProcess p;
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.setWorkingDirectory(dir_->path());
+            p.start(realDir + u'/' + build, arguments);
+            Run r;
+            if (p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit)
+                r.code = p.exitCode();
+            r.out = p.readAll();
+            return r;
+        };
+        const auto disk = [&](const QString& name, qint64 size, bool format) {
+            QFile image(file(name));
+            [&] { QVERIFY(image.open(QIODevice::WriteOnly) && image.resize(size)); }();
+            image.close();
+            if (format)
+                [&] {
+                    QCOMPARE(runReal("hdl_dump-0.9.0-files", {"initialize", file(name)}).code, 0);
+                }();
+            return file(name);
+        };
+        QMap<QString, QString> names{{"{disk}", disk("disk.img", 2LL << 30, true)},
+                                     {"{small}", disk("small.img", 200LL << 20, true)},
+                                     {"{blank}", disk("blank.img", 100LL << 20, false)},
+                                     {"{game}", "Game A"}};
+        const QString build = QStringLiteral("hdl_dump-0.9.2-files");
+        QCOMPARE(runReal(build, {"inject_dvd", names["{disk}"], "Game A", a}).code, 0);
+        const Run real = runReal(build, fill(names));
+        QVERIFY2(real.code == status, real.out.constData());
+    }
+
     void queryListsDisksAndDrivesExactly() {
         ok({"sim_add_disk", "hdd1:", "40960", "formatted"});
         ok({"sim_add_disk", "hdd3:", "76288", "unformatted"});
@@ -351,7 +455,7 @@ private slots:
             QCOMPARE(r.code, 100);
             QVERIFY(r.out.startsWith("Usage: hdl_dump"));
         } else {
-            QVERIFY(r.code > 100);
+            QVERIFY(r.code != 100);         // a failure of its own, not the usage text
             QCOMPARE(r.out.count('\n'), 1); // one line
             QVERIFY(r.out.endsWith("\r\n"));
         }
@@ -605,6 +709,7 @@ private slots:
         QCOMPARE(ReadFileBytes(file("back.iso")), ReadFileBytes(image));
     }
 
+    // As the real tool ends on SIGTERM: by the signal, without a message, nothing kept.
     void terminateStopsWithoutMessage() {
         ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
         ok({"sim_rate", "512"});
@@ -616,8 +721,8 @@ private slots:
         QVERIFY(p.waitForReadyRead(10000));
         ::kill(static_cast<pid_t>(p.processId()), SIGTERM);
         QVERIFY(p.waitForFinished(10000));
-        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(p.exitCode(), 109);
+        QCOMPARE(p.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(p.exitCode(), SIGTERM);
         QVERIFY(!p.readAll().contains("Interrupted."));
         QCOMPARE(toc("hdd0:"), before);
     }

@@ -25,6 +25,12 @@ QString DemoImage(const SimFixture& sim, const QString& file) {
     return sim.statePath() + QStringLiteral("/images/") + file;
 }
 
+// A small CD image of the game "RETRO ARCADE" (SLUS_200.02); empty when it could not be made.
+QString RetroImage(SimFixture& sim, const QString& file) {
+    return sim.makeImage(file, QStringLiteral("cd"), QStringLiteral("RETRO ARCADE"),
+                         QStringLiteral("SLUS_200.02"), 3);
+}
+
 void CheckAllFlags(CompatMenu& compat) {
     for (int index = 0; index < CompatFlagCount; ++index)
         compat.flagAction(index)->setChecked(true);
@@ -234,9 +240,7 @@ private slots:
         QFETCH(QString, before);
         DeviceBench b;
         QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
-        const QString image =
-            b.sim.makeImage(QStringLiteral("my game.iso"), QStringLiteral("cd"),
-                            QStringLiteral("RETRO ARCADE"), QStringLiteral("SLUS_200.02"), 3);
+        const QString image = RetroImage(b.sim, QStringLiteral("my game.iso"));
         QVERIFY2(!image.isEmpty(), qPrintable(b.sim.lastError()));
         frmMain& w = b.window;
         if (before == QLatin1String("optical"))
@@ -289,9 +293,7 @@ private slots:
     void imagesThatCannotBeOpenedAreNamed() {
         QFETCH(QString, reason);
         DeviceBench b;
-        const QString good =
-            b.sim.makeImage(QStringLiteral("retro.iso"), QStringLiteral("cd"),
-                            QStringLiteral("RETRO ARCADE"), QStringLiteral("SLUS_200.02"), 3);
+        const QString good = RetroImage(b.sim, QStringLiteral("retro.iso"));
         QVERIFY2(!good.isEmpty(), qPrintable(b.sim.lastError()));
         b.source.OpenImages({good});
         QCOMPARE(b.commands.size(), 1);
@@ -322,9 +324,7 @@ private slots:
     void browseCancelledEmptiesFields() {
         QFETCH(bool, emptyName);
         DeviceBench b;
-        const QString image =
-            b.sim.makeImage(QStringLiteral("retro.iso"), QStringLiteral("cd"),
-                            QStringLiteral("RETRO ARCADE"), QStringLiteral("SLUS_200.02"), 3);
+        const QString image = RetroImage(b.sim, QStringLiteral("retro.iso"));
         QVERIFY2(!image.isEmpty(), qPrintable(b.sim.lastError()));
         frmMain& w = b.window;
         b.dialogs.answerText(image);
@@ -352,9 +352,7 @@ private slots:
 
     void imagePathWithQuoteRefused() {
         DeviceBench b;
-        const QString good =
-            b.sim.makeImage(QStringLiteral("retro.iso"), QStringLiteral("cd"),
-                            QStringLiteral("RETRO ARCADE"), QStringLiteral("SLUS_200.02"), 3);
+        const QString good = RetroImage(b.sim, QStringLiteral("retro.iso"));
         QVERIFY2(!good.isEmpty(), qPrintable(b.sim.lastError()));
         const QString bad = b.sim.filePath(QStringLiteral("odd\" name.iso"));
         QVERIFY(QFile::copy(good, bad));

@@ -282,7 +282,7 @@ private slots:
         connect(&fx.program->StdIO(), &cStdIO::GotData, w.cmdExit, &QPushButton::click,
                 Qt::SingleShotConnection);
 
-        const QString output = fx.program->dispatch().HDL_Command(QStringLiteral("query"));
+        const QString output = fx.program->dispatch().HDL_Command(QStringLiteral("query")).output;
         QVERIFY(output.contains(QStringLiteral("stopped")));
         QTRY_COMPARE(ended.count(), 1);
         QCOMPARE(fx.folder.runs(), (QStringList{"query", "poweroff\t127.0.0.1"}));

@@ -629,6 +629,25 @@ private slots:
         QCOMPARE(again.received, BuildStatusPage(ExampleValues()));
     }
 
+    // As many connections as are served may wait; one more is closed at once.
+    void waitingConnectionsAreBounded() {
+        StatusPageServer::Limits limits;
+        limits.maxConnections = 1;
+        limits.requestTimeoutMs = 300;
+        server->setLimits(limits);
+        Client silent(port), waiting(port);
+        QVERIFY(silent.connected() && waiting.connected());
+        QVERIFY(WaitUntil([this] { return server->openConnections() == 2; }, 5000));
+        Client turnedAway(port);
+        QVERIFY(turnedAway.connected());
+        QVERIFY(turnedAway.waitClosed());
+        QCOMPARE(server->refused(), 1);
+        waiting.send("GET / HTTP/1.0\r\n\r\n");
+        QVERIFY(waiting.waitClosed());
+        QCOMPARE(waiting.received, BuildStatusPage(ExampleValues()));
+        QVERIFY(silent.received.isEmpty());
+    }
+
     void takenPortIsReportedWithItsReason() {
         QTcpServer other;
         const quint16 taken = FreePort();

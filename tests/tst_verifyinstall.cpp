@@ -13,6 +13,7 @@
 #include "operations/gui/CompatMenu.h"
 #include "platform/Waits.h"
 #include "support/DemoQueueBench.h"
+#include "support/RunEndColumn.h"
 #include "tool/ArgumentCheck.h"
 #include "tool/ToolLocation.h"
 
@@ -22,6 +23,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
+
+#include <csignal>
 
 namespace {
 
@@ -106,30 +109,46 @@ private slots:
 
     void compareResult_data() {
         QTest::addColumn<QString>("output");
+        QTest::addColumn<RunEnd>("end");
         QTest::addColumn<bool>("stopped");
         QTest::addColumn<QString>("result");
-        QTest::newRow("same") << "  0%\r 50%, 1 sec remaining, 4.00 MB/sec         \r100%\r"
+        const RunEnd ok = RunEnd::exited(0);
+        QTest::newRow("same") << "  0%\r 50%, 1 sec remaining, 4.00 MB/sec         \r100%\r" << ok
                               << false << "Verified";
-        QTest::newRow("same, Linux line ends") << " 50%\n100%\n" << false << "Verified";
-        QTest::newRow("differs midway") << " 12%\rContents are different.\r\n"
-                                        << false << "Error (contents differ)";
-        QTest::newRow("differs after 100%") << "100%\rContents are different.\n"
-                                            << false << "Error (contents differ)";
-        QTest::newRow("stopped") << " 10%\rInterrupted.\n" << true << "Aborted";
-        QTest::newRow("stopped as it ended") << "100%\r" << true << "Aborted";
-        QTest::newRow("source gone") << "/g/a.iso: No such file or directory\n"
-                                     << false << "Error (/g/a.iso: No such file or directory)";
+        QTest::newRow("same, Linux line ends") << " 50%\n100%\n" << ok << false << "Verified";
+        QTest::newRow("differs midway")
+            << " 12%\rContents are different.\r\n"
+            << RunEnd::exited(108) << false << "Error (contents differ)";
+        QTest::newRow("differs after 100%")
+            << "100%\rContents are different.\n"
+            << RunEnd::exited(108) << false << "Error (contents differ)";
+        QTest::newRow("stopped") << " 10%\rInterrupted.\n"
+                                 << RunEnd::exited(109) << true << "Aborted";
+        QTest::newRow("stopped at 100%, before it ended")
+            << "100%\r" << RunEnd::signalled(SIGINT) << true << "Aborted";
+        QTest::newRow("stopped once it had ended well") << "100%\r" << ok << true << "Verified";
+        QTest::newRow("source gone")
+            << "/g/a.iso: No such file or directory\n"
+            << RunEnd::exited(1) << false << "Error (/g/a.iso: No such file or directory)";
         QTest::newRow("console went away")
             << " 30%\rAn existing connection was forcibly closed by the remote host.\r\n"
-            << false << LostConnectionResult;
-        QTest::newRow("ended midway without a word") << " 40%\r" << false << VerifyUnfinishedResult;
-        QTest::newRow("no answer at all") << QString(QChar(0)) << false << VerifyUnfinishedResult;
+            << RunEnd::exited(1) << false << LostConnectionResult;
+        QTest::newRow("ended midway without a word")
+            << " 40%\r" << ok << false << VerifyUnfinishedResult;
+        QTest::newRow("no answer at all")
+            << QString(QChar(0)) << ok << false << VerifyUnfinishedResult;
+        QTest::newRow("100% but a failing status") << "100%\r" << RunEnd::exited(103) << false
+                                                   << "Error (hdl_dump ended with exit status 103)";
+        QTest::newRow("could not start")
+            << QString() << RunEnd::failedToStart("Permission denied") << false
+            << "Error (hdl_dump could not be started (Permission denied))";
     }
     void compareResult() {
         QFETCH(QString, output);
+        QFETCH(RunEnd, end);
         QFETCH(bool, stopped);
         QFETCH(QString, result);
-        QCOMPARE(VerifyResult(output, stopped), result);
+        QCOMPARE(VerifyResult(ToolRun{output, end}, stopped), result);
     }
 
     // A good copy to a disk and to a console, and a copy between devices: the compare runs at

@@ -55,6 +55,13 @@ QString ImageDefaultExtension() {
     return QStringLiteral("*.iso");
 }
 
+QString PoweroffFailedMessage(const QString& address, const QString& failure) {
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("The PS2 console at ") + address +
+           QStringLiteral(" could not be switched off. ") + ToolFileName() +
+           QStringLiteral(" reported:") + crlf + crlf + failure;
+}
+
 QString ConsoleNotFoundMessage(const QString& address) {
     const QString crlf = QStringLiteral("\r\n");
     return QStringLiteral("A PS2 console could not be found at IP address: ") + address + crlf +

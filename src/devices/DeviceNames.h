@@ -33,6 +33,8 @@ QString ImageDefaultExtension();
 
 // Messages.
 QString ConsoleNotFoundMessage(const QString& address);
+// A "poweroff" that failed: the console stays on, and the tool's account (ToolFailureText).
+QString PoweroffFailedMessage(const QString& address, const QString& failure);
 // Images handed to the program from outside: the first is not a file that exists; the window
 // is locked by a run; several were handed over and only the first was opened.
 QString MissingImageText(const QString& path);

@@ -9,8 +9,10 @@ const QString Ps2Formatted = QStringLiteral("formatted Playstation 2 HDD");
 const QString InUseMark = QStringLiteral(", in use by this computer");
 const QString BridgeLine = QStringLiteral("hdl_dump: ");
 
+const QString InUseEntry = QStringLiteral(" - in use by this computer");
+
 QString InUseText(const QString& line) {
-    return line.contains(InUseMark) ? QStringLiteral(" - in use by this computer") : QString();
+    return line.contains(InUseMark) ? InUseEntry : QString();
 }
 
 QString gigabytes(double megabytes, QStringView pattern) {
@@ -27,6 +29,10 @@ double DeviceSizeMB(const QString& line) {
 
 QString DiskName(const QString& line) {
     return Trim(Mid(line, 2, InStr(line, u":")));
+}
+
+bool EntryInUse(const QString& entry) {
+    return entry.endsWith(InUseEntry);
 }
 
 QueryListing ParseQueryListing(const QString& text) {

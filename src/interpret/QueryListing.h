@@ -25,6 +25,9 @@ struct QueryListing {
 
 QueryListing ParseQueryListing(const QString& text);
 
+// Whether a disk list entry is of a disk the computer uses (nothing may write it).
+bool EntryInUse(const QString& entry);
+
 // Field rules for one listing line (a tab, the device name with its colon, one separator, the
 // size and "MB"). A line whose fields stand in another order gives size 0.
 double DeviceSizeMB(const QString& line);

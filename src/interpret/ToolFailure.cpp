@@ -1,7 +1,10 @@
 #include "interpret/ToolFailure.h"
 
-QString ToolFailureText(const QString& output) {
-    QString text = output;
+QString ToolFailureText(const ToolRun& run) {
+    QString text = run.output;
     text.remove(QChar(0));
-    return text.trimmed();
+    text = text.trimmed();
+    if (!text.isEmpty() || run.end.succeeded())
+        return text;
+    return RunEndText(run.end);
 }

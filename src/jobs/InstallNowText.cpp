@@ -39,8 +39,10 @@ QString InstallCompleteBalloon(const QString& gameName) {
     return QStringLiteral("Installation of ") + gameName + QStringLiteral(" complete!");
 }
 
-QString InstallFailedBalloon(const QString& gameName, const QString& toolOutput) {
-    const QString reason = FailureReason(toolOutput);
+QString InstallFailedBalloon(const QString& gameName, const ToolRun& run) {
+    QString reason = FailureReason(run.output);
+    if (reason.isEmpty())
+        reason = RunEndText(run.end);
     const QString failed =
         QStringLiteral("Installation of ") + gameName + QStringLiteral(" failed");
     return reason.isEmpty() ? failed + u'.' : failed + QStringLiteral(": ") + reason;

@@ -1,11 +1,17 @@
 #include "jobs/InstallVerify.h"
 
+#include "config/SettingsStore.h"
 #include "interpret/Progress.h"
 #include "jobs/JobQueue.h"
+#include "jobs/QueueRules.h"
 #include "tool/ToolLocation.h"
 
 #include <QRegularExpression>
 #include <QStringList>
+
+bool VerifyInstallsOn(const Settings& settings) {
+    return settings.read(QStringLiteral("VerifyInstalls")) == u"1";
+}
 
 std::optional<InstallCommandParts> InstallParts(const QString& installCommand) {
     const QStringList t = SplitCommandLine(installCommand);
@@ -27,16 +33,12 @@ QString VerifyingJobText(const InstallCommandParts& parts) {
            parts.target + u']';
 }
 
-QString VerifyResult(const QString& compareOutput, bool stopped) {
-    if (stopped)
-        return JobAborted;
-    if (IsLostConnection(compareOutput))
-        return LostConnectionResult;
+QString VerifyResult(const ToolRun& compare, bool stopped) {
     QString result;
     bool reachedEnd = false;
     // Progress lines end in a lone CR, messages in a line break.
     const QStringList pieces =
-        compareOutput.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
+        compare.output.split(QRegularExpression(QStringLiteral("[\r\n]")), Qt::SkipEmptyParts);
     for (const QString& piece : pieces) {
         // The dispatcher's answer for a tool that printed nothing is a lone NUL character.
         const QString text = QString(piece).remove(QChar(0));
@@ -48,9 +50,19 @@ QString VerifyResult(const QString& compareOutput, bool stopped) {
         else if (progress.kind == ProgressText::Kind::Progress && progress.complete)
             reachedEnd = true;
     }
+    // A compare that finished and found the copy equal has done its work: a Stop that came
+    // after it does not undo that.
+    if (reachedEnd && result.isEmpty() && compare.end.succeeded())
+        return JobVerified;
+    if (stopped)
+        return JobAborted;
+    if (IsLostConnection(compare.output))
+        return LostConnectionResult;
     if (!result.isEmpty())
         return result;
-    return reachedEnd ? JobVerified : VerifyUnfinishedResult;
+    if (!compare.end.succeeded())
+        return EndedJobResult(JobActive, compare.end);
+    return VerifyUnfinishedResult;
 }
 
 QString ContentsDifferBalloon(const InstallCommandParts& parts) {

@@ -1,10 +1,17 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QString>
 #include <optional>
 
 // The text rules of the compare that follows a completed install when "Verify installed games"
 // is on: the tool reads the installed game back and compares it with the install's source.
+
+class Settings;
+
+// Whether "Verify installed games" is on: the VerifyInstalls setting reads "1".
+bool VerifyInstallsOn(const Settings& settings);
 
 // What an install's command line ("inject_cd|inject_dvd <target> <name> <source> ...") names,
 // taken apart by the tool runner's argument splitter, so it is exactly what the tool got.
@@ -32,11 +39,13 @@ inline const QString VerifyNameResult =
 // The result of a compare that ended without a result or a completion line.
 inline const QString VerifyUnfinishedResult = QStringLiteral("Error (the compare did not finish)");
 
-// The job's result from the compare's whole output: "Aborted" when it was stopped, the lost
-// connection's result when the console went away, otherwise the last result text the tool
-// printed (as every job's result is read), "Verified" when the
-// tool printed none and reached 100%, and VerifyUnfinishedResult when it did neither.
-QString VerifyResult(const QString& compareOutput, bool stopped);
+// The job's result from the compare's whole output and its end: "Verified" when the tool
+// reached 100%, printed no result and exited with status 0 (also when Stop came after that);
+// otherwise "Aborted" when it was stopped, the lost connection's result when the console went
+// away, the last result text the tool printed (as every job's result is read), how the tool
+// ended when it failed without a word (EndedJobResult), and VerifyUnfinishedResult when it
+// ended well without a result or a completion.
+QString VerifyResult(const ToolRun& compare, bool stopped);
 
 // The balloon when the installed game differs from its source.
 QString ContentsDifferBalloon(const InstallCommandParts& parts);

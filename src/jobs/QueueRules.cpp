@@ -210,7 +210,19 @@ bool IsFailedResult(const QString& result) {
            result.startsWith(QLatin1String("SPTI Error ("));
 }
 
-QString DeleteJobResult(const QString& toolOutput) {
-    const QString failure = ToolFailureText(toolOutput);
-    return failure.isEmpty() ? JobComplete : JobErrorPrefix + failure + u')';
+QString DeleteJobResult(const ToolRun& run, bool stopRequested) {
+    const QString failure = ToolFailureText(run);
+    if (failure.isEmpty())
+        return JobComplete;
+    if (stopRequested || run.end.interrupted())
+        return JobAborted;
+    return JobErrorPrefix + failure + u')';
+}
+
+QString EndedJobResult(const QString& shown, const RunEnd& end) {
+    if (end.succeeded() || IsFailedResult(shown))
+        return shown;
+    if (end.interrupted())
+        return JobAborted;
+    return JobErrorPrefix + RunEndText(end) + u')';
 }

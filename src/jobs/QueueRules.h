@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -83,6 +85,16 @@ QString PartialFileNotRemovedMessage(const QString& path, const QString& reason)
 // Whether a result means the job did not finish its work: "Aborted" or an error text, with or
 // without the partial-file note.
 bool IsFailedResult(const QString& result);
-// The result of a queued delete: complete when the tool printed nothing, otherwise the error
-// the tool printed.
-QString DeleteJobResult(const QString& toolOutput);
+// The result of a queued delete: complete when the tool printed nothing and exited with status
+// 0; otherwise "Aborted" when it was stopped (`stopRequested`, or the tool ended as an
+// interrupted command does), else the error the tool printed or, when it printed nothing, how
+// it ended (ToolFailureText).
+QString DeleteJobResult(const ToolRun& run, bool stopRequested);
+
+// The result of any other job once its tool has ended, from the result the output interpreter
+// wrote while the tool ran (`shown`, "Active" when it wrote none) and how the tool ended. A
+// tool that exited with status 0 leaves `shown` as it is; so does a failed one when `shown`
+// already says that the job failed (the tool's own words). Otherwise a failed run is
+// "Aborted" when it ended as an interrupted command does, else an error saying how it ended:
+// a start failure with the system's reason, a signal, an exit status.
+QString EndedJobResult(const QString& shown, const RunEnd& end);

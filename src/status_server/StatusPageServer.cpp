@@ -188,7 +188,16 @@ private:
 };
 
 StatusPageServer::StatusPageServer(Responder responder, QObject* parent)
-    : QObject(parent), m_responder(std::move(responder)), m_listener(new Listener(*this)) {}
+    : QObject(parent), m_responder(std::move(responder)), m_listener(new Listener(*this)) {
+    // A failed accept (no descriptor left, for one) stops the listener from accepting; it
+    // accepts again a moment later rather than never.
+    connect(m_listener, &QTcpServer::acceptError, this, [this] {
+        QTimer::singleShot(100, this, [this] {
+            if (m_listener->isListening())
+                m_listener->resumeAccepting();
+        });
+    });
+}
 
 StatusPageServer::~StatusPageServer() {
     close();
@@ -228,7 +237,11 @@ quint16 StatusPageServer::port() const {
 void StatusPageServer::incoming(int descriptor) {
     const QByteArray peer = peerOf(descriptor);
     int& held = m_perPeer[peer];
-    if (held >= m_limits.connectionsPerAddress) {
+    // Connections waiting their turn are bounded too.
+    if (held >= m_limits.connectionsPerAddress ||
+        m_waiting.size() >= qsizetype(m_limits.maxConnections)) {
+        if (held == 0)
+            m_perPeer.remove(peer);
         ::close(descriptor);
         ++m_refused;
         return;

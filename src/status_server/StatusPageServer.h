@@ -28,7 +28,7 @@ public:
         int requestBytes = 8192;     // a request head larger than this is dropped
         int requestTimeoutMs = 5000; // to receive the request, and again to deliver the answer
         int lingerMs = 2000;         // after the answer, for the client to finish and close
-        int maxConnections = 256;    // served at once; more wait their turn
+        int maxConnections = 256;    // served at once; as many more wait their turn
         int connectionsPerAddress = 8;
     };
 
@@ -51,7 +51,8 @@ public:
         return static_cast<int>(m_connections.size() + m_waiting.size());
     }
     qint64 answered() const { return m_answered; }
-    // Connections closed at once because their address held its share already.
+    // Connections closed at once because their address held its share already, or too many
+    // were waiting.
     qint64 refused() const { return m_refused; }
 
 private:

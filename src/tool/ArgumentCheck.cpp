@@ -26,10 +26,11 @@ QString ArgumentProblem(ArgumentKind kind, const QString& text) {
         if (QString problem = ArgumentProblem(ArgumentKind::GameName, text); !problem.isEmpty())
             return problem;
         if (text.contains(QLatin1Char('@')))
-            return QStringLiteral("The game name \"%1\" contains an \"@\". %2 reads a game on "
-                                  "a disk as name@device and ends the name at its first \"@\", "
-                                  "so a game of this name cannot be copied to another disk or "
-                                  "read back to verify it. Please use a name without \"@\".")
+            return QStringLiteral(
+                       "The game name \"%1\" contains an \"@\". %2 reads a game on "
+                       "a disk as name@device and ends the name at its first \"@\", "
+                       "so a game of this name cannot be copied to another disk or "
+                       "read back to verify it. Please give the game a name without \"@\".")
                 .arg(text, ToolFileName());
         return {};
     case ArgumentKind::GameName:

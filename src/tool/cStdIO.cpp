@@ -27,6 +27,18 @@ QString cStdIO::ErrorDescription(int number) {
     return QString();
 }
 
+namespace {
+
+// The system's words for why a program could not start, without the process layer's account
+// of the step that failed ("execve: Permission denied" reads "Permission denied").
+QString StartFailureReason(const QString& errorString) {
+    const qsizetype colon = errorString.lastIndexOf(QLatin1String(": "));
+    const QString reason = colon < 0 ? errorString : errorString.mid(colon + 2);
+    return reason.trimmed().isEmpty() ? errorString : reason.trimmed();
+}
+
+} // namespace
+
 cStdIO::cStdIO(QObject* parent) : QObject(parent) {}
 
 cStdIO::~cStdIO() = default;
@@ -115,6 +127,7 @@ QString cStdIO::ExecuteCommand(const QString& commandLine) {
         m_argumentText.clear();
     }
     if (m_commandLine.isEmpty()) {
+        m_lastEnd = RunEnd();
         raise(CommandLineEmpty);
         return QString();
     }
@@ -150,8 +163,10 @@ QString cStdIO::run(const QString& program, const QStringList& arguments) {
             failedToStart = true;
     });
 
+    m_lastEnd = RunEnd();
     if (program.isEmpty()) {
         failedToStart = true;
+        m_lastEnd = RunEnd::failedToStart(QStringLiteral("no program named"));
     } else {
         // Read-write: the program's standard input is a pipe that stays open for the whole run,
         // as a console program expects; nothing is ever written to it.
@@ -169,6 +184,8 @@ QString cStdIO::run(const QString& program, const QStringList& arguments) {
                   -1);
     }
     if (failedToStart) {
+        if (m_lastEnd.kind == RunEnd::Kind::NotRun)
+            m_lastEnd = RunEnd::failedToStart(StartFailureReason(process.errorString()));
         m_process = nullptr;
         m_ready = true;
         raise(CreateProcessFailed);
@@ -223,6 +240,11 @@ QString cStdIO::run(const QString& program, const QStringList& arguments) {
         setPaused(false);
     }
     m_group = 0;
+    // On this system the process layer reports the number of the signal that ended a program
+    // in place of an exit status.
+    m_lastEnd = process.exitStatus() == QProcess::NormalExit
+                    ? RunEnd::exited(process.exitCode())
+                    : RunEnd::signalled(process.exitCode());
     m_process = nullptr;
     m_ready = true;
     emit Complete();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -75,6 +77,10 @@ public:
     // ended by Interrupt or Kill. A command that was stopped must not be run again.
     bool LastRunInterrupted() const { return m_interrupted; }
 
+    // How the last command ended: the system's reason when it could not start, the signal that
+    // ended it, or its exit status. A command refused while another runs leaves it as it was.
+    const RunEnd& LastRunEnd() const { return m_lastEnd; }
+
     // Counts the commands started so far; tells one run from the next.
     quint64 RunNumber() const { return m_runNumber; }
 
@@ -108,6 +114,7 @@ private:
     QString m_output;
     bool m_ready = true;
     bool m_interrupted = false;
+    RunEnd m_lastEnd;
     bool m_paused = false;
     pid_t m_group = 0; // the running program's process group, 0 when none runs
     quint64 m_runNumber = 0;

@@ -366,6 +366,8 @@ void Program::ExitProgram() {
         return;
     }
     m_exiting = true;
+    // A handler waiting between two commands (a pause, a retry wait) starts none after this.
+    m_dispatch->RefuseCommands();
     powerOffConsoleAtExit();
     removeTrayIcon();
     closeWindows();

@@ -5,7 +5,7 @@
 QString RunDeviceQuery(ToolDispatch& tool, const ToolDispatch::ParseOutputHook& parseOutput,
                        bool& flag) {
     flag = true;
-    const QString output = tool.HDL_Command(QStringLiteral("query"));
+    const QString output = tool.HDL_Command(QStringLiteral("query")).output;
     if (parseOutput)
         parseOutput(output);
     // The interpreter works synchronously: once it has had the whole output nothing else will

@@ -10,6 +10,7 @@
 #include "devices/FileBeside.h"
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
+#include "interpret/QueryListing.h"
 #include "interpret/TextRules.h"
 #include "interpret/ToolFailure.h"
 #include "platform/Pinger.h"
@@ -87,6 +88,7 @@ void DriveTools::refreshList() {
         m_window->cmdBackupTOC->setEnabled(false);
         m_window->cmdRestoreTOC->setEnabled(false);
     }
+    cmbHD_Click();
 }
 
 void DriveTools::cmdRefresh_Click() {
@@ -101,8 +103,11 @@ void DriveTools::cmbHD_Click() {
         return;
     const QComboBox* list = m_window->cmbHD;
     const bool offered = list->currentIndex() >= 0 && TocToolsOffered(list->currentText());
+    // A disk the computer uses may be read, never written.
+    const bool inUse = EntryInUse(list->currentText());
     m_window->cmdBackupTOC->setEnabled(offered);
-    m_window->cmdRestoreTOC->setEnabled(offered);
+    m_window->cmdRestoreTOC->setEnabled(offered && !inUse);
+    m_window->cmdFormat->setEnabled(list->count() > 0 && !inUse);
 }
 
 void DriveTools::showBalloon(const QString& text) {
@@ -112,13 +117,13 @@ void DriveTools::showBalloon(const QString& text) {
 
 QString DriveTools::execute(const QString& arguments) {
     m_guiLock.EnableGUI(false);
-    QString output;
+    ToolRun run;
     {
         BusyPointer busy;
-        output = m_tool.HDL_Execute(arguments);
+        run = m_tool.HDL_Execute(arguments);
     }
     m_guiLock.EnableGUI(true);
-    return ToolFailureText(output);
+    return ToolFailureText(run);
 }
 
 void DriveTools::cmdFormat_Click() {

@@ -186,7 +186,7 @@ void SourceSelection::readDiscInfo(const QString& arguments) {
     m_state.GameSizeMB.clear();
     m_state.blnReadingDiscInfo = true;
     BusyPointer busy;
-    const QString output = m_tool.HDL_Command(arguments);
+    const QString output = m_tool.HDL_Command(arguments).output;
     if (m_parseOutput)
         m_parseOutput(output);
 }

@@ -11,6 +11,7 @@
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
 #include "interpret/TocListing.h"
+#include "interpret/ToolFailure.h"
 #include "interpret/ToolWords.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Dialogs.h"
@@ -180,7 +181,7 @@ void TargetSelection::RefreshTarget() {
         m_dialogs.warn(ConsoleNotFoundMessage(address));
         return;
     }
-    const QString output = m_tool.HDL_Command(TocArguments(DeviceReference()));
+    const QString output = m_tool.HDL_Command(TocArguments(DeviceReference())).output;
     if (m_parseOutput)
         m_parseOutput(output);
     // A listing cut short (a lost connection ends the interpretation early) must not leave
@@ -211,7 +212,12 @@ void TargetSelection::cmdShutdownPS2_Click() {
         return;
     }
     ResetDeviceView();
-    m_tool.HDL_Execute(PoweroffArguments(address));
+    // The tool prints nothing when the console has been switched off.
+    if (const QString failure = ToolFailureText(m_tool.HDL_Execute(PoweroffArguments(address)));
+        !failure.isEmpty()) {
+        busy.reset();
+        m_dialogs.warn(PoweroffFailedMessage(address, failure));
+    }
 }
 
 void TargetSelection::txtIP_Change(const QString& text) {

@@ -58,16 +58,17 @@ void InstallNow::cmdInstall_Click() {
         m_services.trayIcon.ShowBalloon(InstallingToBalloon(name, target));
 
     // Returns once the tool's process has ended, a stopped one included.
-    QString output = m_services.tool.HDL_Command(line);
-    // The interpreter clears the flag when it reads the tool's completion report.
-    bool completed = !state.blnRunningInstallNow;
+    ToolRun run = m_services.tool.HDL_Command(line);
+    // The interpreter clears the flag when it reads the tool's completion report; the tool's
+    // end must confirm it.
+    bool completed = !state.blnRunningInstallNow && run.end.succeeded();
     state.blnRunningInstallNow = false;
     bool differs = false;
     if (completed && !state.blnAbortRequested && m_verification.appliesTo(line)) {
         const InstallVerification::Outcome compare = m_verification.Verify(line, true);
         completed = compare.verified();
-        differs = SaysContentsDiffer(compare.toolOutput); // its own balloon has said so
-        output = compare.toolOutput;
+        differs = SaysContentsDiffer(compare.compare.output); // its own balloon has said so
+        run = compare.compare;
     }
 
     m_request.ResetInstallPage(false);
@@ -77,12 +78,14 @@ void InstallNow::cmdInstall_Click() {
     m_services.guiLock.EnableGUI(true);
     m_steps.restoreTrayTip();
     progress.endRun();
-    if (!state.blnAbortRequested) {
-        if (balloonsOn() && !differs)
-            m_services.trayIcon.ShowBalloon(completed ? InstallCompleteBalloon(name)
-                                                      : InstallFailedBalloon(name, output));
+    // A game that was installed stays installed: a Stop that came once the tool had finished
+    // does not hide that, though it still holds back the power actions.
+    const bool stopped = state.blnAbortRequested;
+    if (balloonsOn() && !differs && (completed || !stopped))
+        m_services.trayIcon.ShowBalloon(completed ? InstallCompleteBalloon(name)
+                                                  : InstallFailedBalloon(name, run));
+    if (!stopped)
         m_steps.powerActions();
-    }
     m_steps.refreshDevice();
     m_running = false;
     emit finished();

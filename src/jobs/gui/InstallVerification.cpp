@@ -16,8 +16,7 @@
 #include <QLabel>
 
 bool InstallVerification::appliesTo(const QString& installCommand) const {
-    return m_s.settings.read(QStringLiteral("VerifyInstalls")) == u"1" &&
-           !VerifyCommand(installCommand).isEmpty();
+    return VerifyInstallsOn(m_s.settings) && !VerifyCommand(installCommand).isEmpty();
 }
 
 bool InstallVerification::Outcome::verified() const {
@@ -28,12 +27,12 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
                                                          bool installNow) {
     const std::optional<InstallCommandParts> parts = InstallParts(installCommand);
     if (!parts)
-        return {VerifyUnfinishedResult, QString()};
+        return {VerifyUnfinishedResult, {}};
     // Queued before verification was turned on, or edited since: the tool would read another
     // game, or none.
     if (const QString problem = ArgumentProblem(ArgumentKind::GameOnDevice, parts->name);
         !problem.isEmpty())
-        return {VerifyNameResult, problem};
+        return {VerifyNameResult, ToolRun{problem, {}}};
     AppState& state = m_s.state;
     RunProgress& progress = m_s.progress;
     progress.setTask(VerifyingJobText(*parts));
@@ -44,11 +43,11 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     bool& following = installNow ? state.blnRunningInstallNow : state.blnRunningQueueJob;
     following = true;
     // Returns once the tool's process has ended, a stopped one included.
-    const QString output = m_s.tool.HDL_Command(VerifyCommand(installCommand));
+    const ToolRun compare = m_s.tool.HDL_Command(VerifyCommand(installCommand));
     following = false;
 
-    Outcome outcome{VerifyResult(output, state.blnAbortRequested), output};
-    if (SaysContentsDiffer(output) && !state.blnAbortRequested &&
+    Outcome outcome{VerifyResult(compare, state.blnAbortRequested), compare};
+    if (SaysContentsDiffer(compare.output) && !state.blnAbortRequested &&
         value(m_s.settings.read(QStringLiteral("BalloonTips"))) == 0)
         m_s.trayIcon.ShowBalloon(ContentsDifferBalloon(*parts));
     return outcome;

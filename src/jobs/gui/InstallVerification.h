@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tool/RunEnd.h"
+
 #include <QString>
 
 struct JobRunServices;
@@ -19,7 +21,7 @@ public:
         // "Verified", "Error (contents differ)" (with a balloon when balloons are on), another
         // error the tool printed, or "Aborted" when Stop was pressed.
         QString result;
-        QString toolOutput; // what the compare printed
+        ToolRun compare; // what the compare printed, and how it ended
         bool verified() const;
     };
 

@@ -7,6 +7,7 @@
 #include "config/gui/frmSettings.h"
 #include "devices/DeviceNames.h"
 #include "devices/gui/TargetSelection.h"
+#include "interpret/ToolFailure.h"
 #include "jobs/QueueRules.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
@@ -100,8 +101,10 @@ void JobRunSteps::powerActions() {
         if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, address);
             !problem.isEmpty())
             m_s.dialogs.warn(problem);
-        else
-            m_s.tool.HDL_Execute(PoweroffArguments(address));
+        else if (const QString failure =
+                     ToolFailureText(m_s.tool.HDL_Execute(PoweroffArguments(address)));
+                 !failure.isEmpty())
+            m_s.dialogs.warn(PoweroffFailedMessage(address, failure));
     }
     if (window.chkShutdown->isChecked())
         m_s.desktop.shutdown();

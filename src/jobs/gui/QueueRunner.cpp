@@ -90,17 +90,22 @@ void QueueRunner::runJob(int row) {
     const QString run = file.written.isEmpty() ? command : CommandWritingTo(command, file.written);
 
     if (IsDeleteJob(command)) {
-        const QString output = m_services.tool.HDL_Execute(run);
-        PauseSeconds(1);
-        queue.setJobResult(row, DeleteJobResult(output));
+        const ToolRun ended = m_services.tool.HDL_Execute(run);
+        // The result is the delete's own, whatever a Stop during the pause asks of the run.
+        const QString result = DeleteJobResult(ended, state.blnAbortRequested);
+        // The pause after a delete ends at once when Stop or Exit is pressed.
+        WaitUntil([&] { return state.blnAbortRequested || m_services.tool.refusesCommands(); },
+                  1000);
+        queue.setJobResult(row, result);
     } else {
         if (IsProgressJob(command))
             state.blnRunningQueueJob = true;
         // Returns once the tool's process has ended, a stopped one included: that is the wait
         // for a tool that was asked to stop.
-        m_services.tool.HDL_Command(run);
+        const ToolRun ended = m_services.tool.HDL_Command(run);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
+        queue.setJobResult(row, EndedJobResult(queue.jobResult(row), ended.end));
         if (queue.jobResult(row) == JobComplete && !state.blnAbortRequested &&
             m_verification.appliesTo(command)) {
             queue.setJobResult(row, JobActive);
@@ -131,8 +136,8 @@ bool QueueRunner::prepareOutputFile(int row, const QString& command, OutputFileA
         return true;
     if (exists && info.isDir() && !info.isSymLink()) {
         queue.setJobResult(row, OutputFileNotReplacedResult());
-        m_services.dialogs.warn(OutputFileNotReplacedMessage(
-            file.path, QString::fromLocal8Bit(std::strerror(EISDIR))));
+        m_services.dialogs.warn(
+            OutputFileNotReplacedMessage(file.path, QString::fromLocal8Bit(std::strerror(EISDIR))));
         return false;
     }
     // The tool writes beside the file; only a finished file takes its name (finishJob), so a
@@ -157,6 +162,9 @@ void QueueRunner::finishJob(int row, const OutputFileAtStart& file) {
         queue.setJobResult(row, JobAborted);
     if (file.written.isEmpty())
         return;
+    // The tool names the file it was given; the row names the file the user chose.
+    if (const QString said = queue.jobResult(row); said.contains(file.written))
+        queue.setJobResult(row, QString(said).replace(file.written, file.path));
 
     const QString result = queue.jobResult(row);
     const QFileInfo written(file.written);

@@ -61,7 +61,10 @@ void DeleteHandler::mnuDeleteNow_Click() {
                 lastDeleted = name;
             else
                 failures << DeleteFailure{name, failure};
-            PauseSeconds(PauseAfterDeleteSeconds);
+            // Exit ends the pause, and no delete runs after it.
+            if (WaitUntil([&] { return s.tool.refusesCommands(); },
+                          static_cast<int>(PauseAfterDeleteSeconds * 1000)))
+                break;
         }
         s.target.RefreshTarget();
     }

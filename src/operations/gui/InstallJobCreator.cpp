@@ -5,6 +5,7 @@
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "interpret/TextRules.h"
+#include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "operations/GameJobs.h"
@@ -47,7 +48,7 @@ InstallRequest InstallJobCreator::CurrentRequest() const {
     request.lanMode = !m_window.optLocal->isChecked();
     request.diskEntry = m_window.cmbHD->currentText();
     request.consoleAddress = m_window.txtIP->text();
-    request.verify = m_settings.read(QStringLiteral("VerifyInstalls")) == u"1";
+    request.verify = VerifyInstallsOn(m_settings);
     return request;
 }
 

@@ -38,36 +38,49 @@ void ToolDispatch::ShowToolMissing() {
     m_dialogs.message(ToolMissingText(), MessageIcon::Exclamation);
 }
 
-QString ToolDispatch::HDL_Command(const QString& arguments) {
+QString ToolDispatch::StartFailedText(const RunEnd& end) {
+    return RunEndText(end) + u'.';
+}
+
+ToolRun ToolDispatch::HDL_Command(const QString& arguments) {
     m_state.blnGotData = false;
-    QString result;
+    ToolRun run;
+    // A Stop pressed during this call (while the tool runs or during a retry wait) ends it; one
+    // pressed before it (the refresh at the end of a stopped run) does not concern it.
+    const bool stopBefore = m_state.blnAbortRequested;
+    const auto stopped = [&] { return m_refused || (!stopBefore && m_state.blnAbortRequested); };
     // blnGotData is shared by every caller, so a run of our own that printed something counts
     // as answered even if a nested call has cleared the flag meanwhile.
-    const auto answered = [&] { return m_state.blnGotData || !result.isEmpty() || m_refused; };
+    const auto answered = [&] { return m_state.blnGotData || !run.output.isEmpty() || stopped(); };
     for (int attempt = 1;; ++attempt) {
-        if (m_refused)
-            return result;
+        if (stopped())
+            return run;
         if (m_StdIO.Ready()) {
             m_view.showCommand(arguments);
-            result = m_StdIO.ExecuteProgram(ToolPath(), arguments);
-            // A stopped command stays stopped, whether or not it said anything.
-            if (m_StdIO.LastRunInterrupted())
-                return result;
+            run.output = m_StdIO.ExecuteProgram(ToolPath(), arguments);
+            run.end = m_StdIO.LastRunEnd();
+            if (run.end.kind == RunEnd::Kind::FailedToStart && !m_state.blnRunningQueueJob)
+                m_dialogs.message(StartFailedText(run.end), MessageIcon::Exclamation);
+            // A stopped command stays stopped, whether or not it said anything; a failed one
+            // has answered.
+            if (m_StdIO.LastRunInterrupted() || !run.end.succeeded())
+                return run;
         }
         if (attempt == Attempts) {
             // The last run's output is the answer when there is one; only a tool that stayed
             // silent every time is an error.
             if (answered())
-                return result;
+                return run;
             m_dialogs.message(UnknownErrorText(), MessageIcon::Exclamation);
-            return QString(QChar(0));
+            run.output = QString(QChar(0));
+            return run;
         }
         if (WaitUntil(answered, RetryWaitMs))
-            return result;
+            return run;
     }
 }
 
-QString ToolDispatch::HDL_Execute(const QString& arguments) {
+ToolRun ToolDispatch::HDL_Execute(const QString& arguments) {
     if (m_refused)
         return {};
     if (!m_StdIO.Ready()) {
@@ -75,7 +88,10 @@ QString ToolDispatch::HDL_Execute(const QString& arguments) {
         return {};
     }
     m_view.showCommand(arguments);
-    return m_StdIO.ExecuteProgram(ToolPath(), arguments);
+    ToolRun run;
+    run.output = m_StdIO.ExecuteProgram(ToolPath(), arguments);
+    run.end = m_StdIO.LastRunEnd();
+    return run;
 }
 
 void ToolDispatch::StdIO_GotData(const QString& strData) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "interpret/OutputFeed.h"
+#include "tool/RunEnd.h"
 
 #include <QObject>
 #include <QString>
@@ -33,18 +34,21 @@ public:
         m_updateElapsedLabels = std::move(hook);
     }
 
-    // Runs "tool arguments" and returns its whole output. A run that printed nothing is
-    // repeated after a 2-second wait, up to four runs; after the fourth the unknown-error
-    // message is shown and the result is the single character of code 0. A run that was
-    // stopped (Stop, Exit) is never repeated: its output, perhaps empty, is the result. While
-    // another command runs nothing is started, and the call ends as soon as that command
-    // prints something, with an empty result.
-    QString HDL_Command(const QString& arguments);
+    // Runs "tool arguments" and returns its whole output and how it ended. A run that printed
+    // nothing and exited with status 0 is repeated after a 2-second wait, up to four runs;
+    // after the fourth the unknown-error message is shown and the output is the single
+    // character of code 0. A run that failed (it could not start, was ended by a signal or
+    // exited with another status) is not repeated, nor one that was stopped (Stop, Exit), also
+    // when the stop came during the wait: its output, perhaps empty, is the result. A tool
+    // that could not start is reported with the system's reason, unless a queued job is running,
+    // whose row says it. While another command runs nothing is started, and the call ends as soon
+    // as that command prints something, with an empty result of a command that was not run.
+    ToolRun HDL_Command(const QString& arguments);
 
     // Runs "tool arguments" once, without retrying when it prints nothing; "Unexpected error."
-    // when another command runs (nothing is run then, and the result is empty). The output is
-    // handed back for callers that report a failure the tool printed (see ToolFailureText).
-    QString HDL_Execute(const QString& arguments);
+    // when another command runs (nothing is run then). The output and the end are handed back
+    // for callers that report a failure (see ToolFailureText).
+    ToolRun HDL_Execute(const QString& arguments);
 
     // From now on no command starts: both calls return empty text at once, without a message
     // (the program is exiting). A retry wait under way ends too.
@@ -67,6 +71,8 @@ public:
     static QString ToolMissingText();
     static QString UnknownErrorText();
     static QString UnexpectedErrorText();
+    // "hdl_dump could not be started (Permission denied)."
+    static QString StartFailedText(const RunEnd& end);
 
 private:
     void interpret(const QString& piece);
