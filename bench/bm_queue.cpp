@@ -1,12 +1,14 @@
 // The queue runner at work on the stand-in tool, with the real windows offscreen: what the run
 // costs in throughput against the same command run directly, how long the event loop is held
-// while a job streams progress, and the program's CPU time while a rate-limited job runs.
+// while a job streams progress, the program's CPU time while a rate-limited job runs, and what a
+// held job costs and how it goes on once resumed.
 // Run by hand: build/bm_queue
 #include "BenchSupport.h"
 
 #include "app/gui/Program.h"
 #include "app/gui/frmMain.h"
 #include "jobs/JobQueue.h"
+#include "jobs/gui/frmStatus.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "support/NullPlatform.h"
@@ -18,6 +20,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -270,6 +274,89 @@ void BM_CpuWhileRateLimitedJobRuns(benchmark::State& state) {
     state.counters["cpu_percent"] = wall > 0 ? 100.0 * cpu / wall : 0.0;
 }
 BENCHMARK(BM_CpuWhileRateLimitedJobRuns)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// A job held for 5 s in the middle of a 2 MiB/s install (24 MiB): the CPU time Kestova and the
+// tool use while it is held (both should be none), and the share of the rate the copy reaches
+// in the first second after Resume (it should be all of it: nothing to catch up, no slow start).
+double ToolCpuSeconds(qint64 pid) {
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = stat.readAll();
+    // The fields after the command's closing parenthesis; utime and stime are the 12th and 13th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return 0;
+    return (fields[11].toDouble() + fields[12].toDouble()) /
+           static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+void BM_PausedJobCostsNothing(benchmark::State& state) {
+    QueueBench bench;
+    constexpr int rateKiB = 2048;
+    const QString image = bench.image(24);
+    if (!bench.ok || !bench.sim({"sim_rate", QString::number(rateKiB)})) {
+        state.SkipWithError("set-up failed");
+        return;
+    }
+    const QString games = bench.dir.filePath("state/devices/hdd2/games");
+    const auto written = [&] {
+        qint64 size = 0;
+        for (const QFileInfo& part :
+             QDir(games).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
+            size += QFileInfo(part.filePath() + "/data.iso").size();
+        return size;
+    };
+    frmStatus& status = bench.program->statusWindow();
+    cStdIO& runner = bench.program->StdIO();
+    double kestovaCpuMs = 0, toolCpuMs = 0, resumedPercent = 0, firstOutputMs = -1;
+    bool started = false;
+    for (auto _ : state) {
+        // The steps run from the event loop the queue run waits in, as a user's clicks would.
+        qint64 pid = 0, before = 0;
+        double kestovaBefore = 0, toolBefore = 0;
+        QElapsedTimer sinceResume;
+        const auto afterResume = [&] {
+            const double seconds = sinceResume.nsecsElapsed() / 1e9;
+            resumedPercent =
+                100.0 * static_cast<double>(written() - before) / (rateKiB * 1024.0 * seconds);
+        };
+        const auto resume = [&] {
+            kestovaCpuMs = (CpuSeconds() - kestovaBefore) * 1000.0;
+            toolCpuMs = (ToolCpuSeconds(pid) - toolBefore) * 1000.0;
+            before = written();
+            sinceResume.start();
+            status.cmdPause->click();
+            QTimer::singleShot(1000, afterResume);
+        };
+        const auto measureHold = [&] {
+            kestovaBefore = CpuSeconds();
+            toolBefore = ToolCpuSeconds(pid);
+            QTimer::singleShot(5000, resume);
+        };
+        const auto pause = [&] {
+            pid = runner.RunningProcessId();
+            status.cmdPause->click();
+            QTimer::singleShot(200, measureHold); // the hold has taken effect
+        };
+        QObject::connect(&runner, &cStdIO::GotData, &runner, [&] {
+            if (sinceResume.isValid() && firstOutputMs < 0)
+                firstOutputMs = sinceResume.nsecsElapsed() / 1e6;
+            if (started || !status.lblSpeed->text().contains("MB/sec"))
+                return;
+            started = true;
+            QTimer::singleShot(1000, pause); // a second at the rate first
+        });
+        const bool done = bench.runQueued(image);
+        if (!done || !started || firstOutputMs < 0)
+            state.SkipWithError("the install did not finish after Resume");
+    }
+    state.counters["held_kestova_cpu_ms"] = kestovaCpuMs;
+    state.counters["held_tool_cpu_ms"] = toolCpuMs;
+    state.counters["first_output_after_resume_ms"] = firstOutputMs;
+    state.counters["first_second_percent_of_rate"] = resumedPercent;
+}
+BENCHMARK(BM_PausedJobCostsNothing)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

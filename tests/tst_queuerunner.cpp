@@ -427,6 +427,20 @@ private slots:
         QVERIFY(b.queue().job(row).PartialFile.isEmpty());
     }
 
+    // The tool is given the name beside the file, but the row speaks of the file the user chose.
+    void aFailureNamesTheChosenFile() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        const QString file = b.sim.filePath("no such folder/tiny tanks.iso");
+        b.addCommand("Backup to PC", Console, file,
+                     "extract " + Console + " \"Tiny Tanks\" " + QuoteArg(file));
+        b.run();
+        const QString result = b.results().value(0);
+        QVERIFY2(result.startsWith(JobErrorPrefix) && result.contains(file) &&
+                     !result.contains(".part"),
+                 qPrintable(result));
+    }
+
     // When the file to replace cannot be removed the job is not run and the user is told.
     void outputFileThatCannotBeReplaced() {
         RunnerBench b;

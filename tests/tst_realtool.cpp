@@ -13,6 +13,7 @@
 #include "jobs/gui/frmStatus.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "support/TestFiles.h"
 #include "tool/ToolLocation.h"
 
 #include <QAction>
@@ -356,6 +357,47 @@ private slots:
         QVERIFY2(!toc.contains(QStringLiteral("Large Game")), qPrintable(toc));
     }
 
+    // Pause holds the real tool (the bridge has become it) and Resume lets the install finish
+    // with the same bytes; Stop while it is held ends it as Stop ends a running one.
+    void heldInstall_data() {
+        QTest::addColumn<bool>("stop");
+        QTest::newRow("resumed") << false;
+        QTest::newRow("stopped while held") << true;
+    }
+    void heldInstall() {
+        QFETCH(bool, stop);
+        const QString name = stop ? QStringLiteral("Held Stopped") : QStringLiteral("Held Resumed");
+        const QString iso = standInImage(name, QStringLiteral("SLUS_200.71"), 300);
+        QVERIFY(!iso.isEmpty());
+        bench->program->jobQueue().clearJobs();
+        const int row = queueInstall(iso, name);
+        QCOMPARE(row, 1);
+        frmStatus& status = bench->program->statusWindow();
+        QChar stateWhileHeld;
+        const QMetaObject::Connection c =
+            connect(&bench->runner, &cStdIO::GotData, this, [&](const QString& chunk) {
+                if (!stateWhileHeld.isNull() || !chunk.contains(u'%'))
+                    return;
+                status.cmdPause->click();
+                QTest::qWait(1000);
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(bench->runner.RunningProcessId()));
+                const QByteArray text = stat.open(QIODevice::ReadOnly) ? stat.readAll() : "";
+                const qsizetype at = text.lastIndexOf(')') + 2; // the state after the name
+                stateWhileHeld =
+                    at >= 2 && at < text.size() ? QChar::fromLatin1(text.at(at)) : QChar(u'?');
+                (stop ? status.cmdStop : status.cmdPause)->click();
+            });
+        startJobQueue();
+        disconnect(c);
+        QCOMPARE(stateWhileHeld, QChar(u'T')); // stopped, as SIGSTOP leaves a process
+        QCOMPARE(result(row), stop ? QStringLiteral("Aborted") : QStringLiteral("Complete"));
+        if (stop)
+            return;
+        const QString back = path(name + QStringLiteral(".back"));
+        QCOMPARE(Run(bench->sim.toolPath(), {"extract", "hdd0:", name, back}), 0);
+        QCOMPARE(ReadFileBytes(back), ReadFileBytes(iso));
+    }
+
     // Format on the Tools tab: the disk is listed, the user agrees, and the tool's line is shown.
     void formatOnTheToolsTabShowsTheToolsLine() {
         frmSettings* tools = bench->program->settingsWindow().window();
@@ -478,6 +520,35 @@ private slots:
         bench->interpreter.ParseOutput(output);
         QCOMPARE(bench->dialogs.messageTexts(),
                  QStringList{QStringLiteral("This drive is not a PlayStation 2 HDD.")});
+    }
+
+    // A queued job for a disk that is no longer there ends in the bridge's line, and nothing
+    // is written anywhere: not to the disk that now stands first in the list either.
+    void queuedJobForAnAbsentDiskFails() {
+        bench->window.optLocal->click();
+        bench->window.cmbHD->setCurrentIndex(0);
+        QCOMPARE(bench->window.cmbHD->currentText(), QStringLiteral("hdd0:  [2.0 GB]"));
+        refresh();
+        const QString iso =
+            standInImage(QStringLiteral("Away Game"), QStringLiteral("SLUS_200.71"), 8);
+        QVERIFY(!iso.isEmpty());
+        const int row = queueInstall(iso, QStringLiteral("Away Game"));
+        QVERIFY(row > 0);
+        // The disk goes away; another one stays listed.
+        QFile list(path(QStringLiteral("config/kestova/disk-images")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QFile::encodeName(path(QStringLiteral("raw.img"))) + '\n');
+        list.close();
+        const QByteArray before = Digest(path(QStringLiteral("raw.img")));
+        startJobQueue();
+        QVERIFY2(result(row).startsWith(QStringLiteral("Error")) &&
+                     result(row).contains(QStringLiteral("hdd0: (file:") + m_disk +
+                                          QStringLiteral(") is not connected.")),
+                 qPrintable(result(row)));
+        QCOMPARE(Digest(path(QStringLiteral("raw.img"))), before);
+        QString toc;
+        QCOMPARE(Run(RealTool(), {"hdl_toc", m_disk}, &toc), 0);
+        QVERIFY2(!toc.contains(QStringLiteral("Away Game")), qPrintable(toc));
     }
 };
 

@@ -3,6 +3,7 @@
 #include "app/gui/Program.h"
 #include "config/SettingsStore.h"
 #include "devices/IcmpPinger.h"
+#include "platform/StopSignals.h"
 #include "platform/gui/LinuxDesktop.h"
 #include "platform/gui/QtDialogs.h"
 #include "platform/gui/SystemTray.h"
@@ -61,6 +62,9 @@ int main(int argc, char* argv[]) {
     QObject::connect(&program, &Program::ended, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     QObject::connect(&instance, &SingleInstance::filesReceived, &program, &Program::OpenFiles);
+    // The session ending, the terminal going away or CTRL+C: the exit procedure, as Exit.
+    StopSignals stopSignals;
+    QObject::connect(&stopSignals, &StopSignals::stopRequested, &program, &Program::ExitProgram);
     program.Start();
     if (!images.isEmpty())
         QTimer::singleShot(0, &program, [&program, &images] { program.OpenFiles(images); });

@@ -162,6 +162,9 @@ void QueueRunner::finishJob(int row, const OutputFileAtStart& file) {
         queue.setJobResult(row, JobAborted);
     if (file.written.isEmpty())
         return;
+    // The tool names the file it was given; the row names the file the user chose.
+    if (const QString said = queue.jobResult(row); said.contains(file.written))
+        queue.setJobResult(row, QString(said).replace(file.written, file.path));
 
     const QString result = queue.jobResult(row);
     const QFileInfo written(file.written);
