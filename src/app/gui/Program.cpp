@@ -143,6 +143,9 @@ void Program::Start() {
 
 void Program::loadMainWindow() {
     frmMain& main = *m_frmMain;
+    // A larger font never pushes a window off its screen.
+    KeepOnScreenWhenGrown(main);
+    KeepOnScreenWhenGrown(*m_frmStatus);
 
     // The ways out all end in the one exit procedure. The close box's request is handled once
     // the close event is over, so that the procedure can close the window itself.
@@ -216,6 +219,7 @@ void Program::loadSettingsWindow() {
     m_driveTools->setSafetyNet(*m_safetyNet);
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
+        KeepOnScreenWhenGrown(*window);
         m_interpreter->targets().settingsCmbHD = window->cmbHD;
         new StatusSettingsHandler(window, m_settings, *m_statusServer);
         m_driveTools->attach(window);
