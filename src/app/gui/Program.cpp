@@ -20,6 +20,7 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/DiskAccessTexts.h"
 #include "devices/gui/DriveTools.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
@@ -38,6 +39,7 @@
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/DiskAccess.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -161,6 +163,21 @@ void Program::loadMainWindow() {
         m_interpreter->ParseOutput(text);
     };
     m_dispatch->setParseOutput(parse);
+    m_ownDiskAccess =
+        std::make_unique<PkexecDiskAccess>(AppDir() + QLatin1String(DiskAccessHelperName));
+    m_diskAccess = m_ownDiskAccess.get();
+    // The offer comes while a game list is read; the rights are asked for once that is over.
+    m_interpreter->setAllowAccess([this](const QString& disk) {
+        QTimer::singleShot(0, this, [this, disk] {
+            if (m_exiting)
+                return;
+            const QString reason = m_diskAccess->grant(disk);
+            if (!reason.isEmpty())
+                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+            else
+                m_target->RefreshTarget();
+        });
+    });
 
     m_guiLock = std::make_unique<GuiLock>(main);
     m_views = std::make_unique<MainViews>(main);
