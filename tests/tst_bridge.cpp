@@ -317,6 +317,8 @@ private slots:
                                            << "beside";
         QTest::newRow("on PATH, skipping the bridge itself") << "path-self-first"
                                                              << "second";
+        QTest::newRow("on PATH, skipping a copy of the bridge") << "path-copy-first"
+                                                                << "second";
         QTest::newRow("none anywhere") << "none"
                                        << "";
     }
@@ -341,6 +343,9 @@ private slots:
             tool(second + QStringLiteral("/hdl_dump"), "second");
         } else if (layout == u"path-self-first") {
             QVERIFY(QFile::link(bridge, first + QStringLiteral("/hdl_dump")));
+            tool(second + QStringLiteral("/hdl_dump"), "second");
+        } else if (layout == u"path-copy-first") {
+            QVERIFY(QFile::copy(bridge, first + QStringLiteral("/hdl_dump")));
             tool(second + QStringLiteral("/hdl_dump"), "second");
         }
         const Run r = sys.runAs(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")},
