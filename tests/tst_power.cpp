@@ -129,8 +129,14 @@ private slots:
         desktop.shutdown();
         QCOMPARE(desktop.countdown(), countdown);
 
+        // When the time is up, the countdown says that the system is asked, and goes once it
+        // has answered.
+        QString asking;
+        connect(countdown, &PowerCountdown::confirmed, this,
+                [&asking, countdown] { asking = countdown->lblCountdown->text(); });
         QTRY_COMPARE(m_logind->calls, QStringList{call});
-        QVERIFY(!desktop.countdown());
+        QCOMPARE(asking, PowerAskingText(standby ? PowerAction::Suspend : PowerAction::PowerOff));
+        QTRY_VERIFY(!desktop.countdown());
         if (shown.isEmpty()) {
             QTest::qWait(50);
             QVERIFY(dialogs.shown().isEmpty());

@@ -513,13 +513,43 @@ private slots:
         list.write(QFile::encodeName(raw.fileName()) + '\n');
         list.close();
         // The device list names the new disk.
-        QVERIFY(bench->tool.HDL_Command(QStringLiteral("query")).output.contains(u"\thdd1: 64 MB\n"));
+        QVERIFY(
+            bench->tool.HDL_Command(QStringLiteral("query")).output.contains(u"\thdd1: 64 MB\n"));
         bench->dialogs.clear();
         bench->state.blnReadingTOC = true;
         const QString output = bench->tool.HDL_Command(QStringLiteral("hdl_toc hdd1:")).output;
         bench->interpreter.ParseOutput(output);
         QCOMPARE(bench->dialogs.messageTexts(),
                  QStringList{QStringLiteral("This drive is not a PlayStation 2 HDD.")});
+    }
+
+    // A queued job for a disk that is no longer there ends in the bridge's line, and nothing
+    // is written anywhere: not to the disk that now stands first in the list either.
+    void queuedJobForAnAbsentDiskFails() {
+        bench->window.optLocal->click();
+        bench->window.cmbHD->setCurrentIndex(0);
+        QCOMPARE(bench->window.cmbHD->currentText(), QStringLiteral("hdd0:  [2.0 GB]"));
+        refresh();
+        const QString iso =
+            standInImage(QStringLiteral("Away Game"), QStringLiteral("SLUS_200.71"), 8);
+        QVERIFY(!iso.isEmpty());
+        const int row = queueInstall(iso, QStringLiteral("Away Game"));
+        QVERIFY(row > 0);
+        // The disk goes away; another one stays listed.
+        QFile list(path(QStringLiteral("config/kestova/disk-images")));
+        QVERIFY(list.open(QIODevice::WriteOnly));
+        list.write(QFile::encodeName(path(QStringLiteral("raw.img"))) + '\n');
+        list.close();
+        const QByteArray before = Digest(path(QStringLiteral("raw.img")));
+        startJobQueue();
+        QVERIFY2(result(row).startsWith(QStringLiteral("Error")) &&
+                     result(row).contains(QStringLiteral("hdd0: (file:") + m_disk +
+                                          QStringLiteral(") is not connected.")),
+                 qPrintable(result(row)));
+        QCOMPARE(Digest(path(QStringLiteral("raw.img"))), before);
+        QString toc;
+        QCOMPARE(Run(RealTool(), {"hdl_toc", m_disk}, &toc), 0);
+        QVERIFY2(!toc.contains(QStringLiteral("Away Game")), qPrintable(toc));
     }
 };
 

@@ -190,6 +190,41 @@ private slots:
         QVERIFY(!keysInOrder(fx.configText()).contains(QStringLiteral("IP")));
     }
 
+    // A stored large font: the main window opens centred by the size that font gives it, and
+    // where it is wider than the screen, with its left edge and title bar on the screen.
+    void largeFontOpensTheWindowOnTheScreen_data() {
+        QTest::addColumn<int>("points");
+        QTest::newRow("usual font") << 9;
+        QTest::newRow("large font") << 16;
+        QTest::newRow("very large font") << 24;
+    }
+    void largeFontOpensTheWindowOnTheScreen() {
+        QFETCH(int, points);
+        Fixture fx({QStringLiteral("Font=DejaVu Sans,%1,False,False,").arg(points)}, true);
+        fx.program->Start();
+        frmMain& w = fx.window();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect area = w.screen()->availableGeometry();
+        // Once the window has its size for that font (it may grow after it is shown).
+        QTRY_VERIFY(w.frameGeometry().right() <= area.right() ||
+                    w.frameGeometry().left() == area.left());
+        const QRect frame = w.frameGeometry();
+        const QString where = QStringLiteral("%1,%2 %3x%4 on %5x%6")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(area.width())
+                                  .arg(area.height());
+        QVERIFY2(frame.left() >= area.left() && frame.top() >= area.top(), qPrintable(where));
+        // Wider than the screen: as much of it on the screen as can be.
+        QVERIFY2(frame.right() <= area.right() || frame.left() == area.left(), qPrintable(where));
+        if (frame.width() <= area.width() && frame.height() <= area.height()) {
+            const QPoint offset = frame.center() - area.center();
+            QVERIFY2(qAbs(offset.x()) <= 4 && qAbs(offset.y()) <= 4, qPrintable(where));
+        }
+    }
+
     void consoleAddress_data() {
         QTest::addColumn<QString>("line");
         QTest::addColumn<QString>("shown");

@@ -11,6 +11,11 @@ QString PowerCountdownText(PowerAction action, int secondsLeft) {
                      .arg(when);
 }
 
+QString PowerAskingText(PowerAction action) {
+    return action == PowerAction::PowerOff ? QStringLiteral("Shutting the computer down...")
+                                           : QStringLiteral("Putting the computer in standby...");
+}
+
 QString PowerNowCaption(PowerAction action) {
     return action == PowerAction::PowerOff ? QStringLiteral("Shut Down Now")
                                            : QStringLiteral("Standby Now");

@@ -66,7 +66,15 @@ void ListColumns::fit() {
     QList<int> least;
     for (int column = 0; column < count; ++column) {
         design << TwipsToPixels(m_designTwips[column], *m_view);
-        const int headerWidth = header->sectionSizeHint(column) + padding;
+        // The caption measured at the header's present font as well: the header's own hint
+        // may still be the one of the font before.
+        const QString caption = m_view->model()
+                                    ? m_view->model()->headerData(column, Qt::Horizontal).toString()
+                                    : QString();
+        const int headerWidth =
+            std::max(header->sectionSizeHint(column),
+                     header->fontMetrics().horizontalAdvance(caption) + padding) +
+            padding;
         content << std::max(
             headerWidth,
             static_cast<const QAbstractItemView*>(m_view)->sizeHintForColumn(column) + padding);

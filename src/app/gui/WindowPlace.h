@@ -24,3 +24,7 @@ void CentreWindowOnScreen(QWidget& window);
 // where its layout allows, then moved onto the screen. A hidden window is left alone; it is
 // placed when it is shown.
 void KeepWindowOnScreen(QWidget& window);
+
+// From now on, whenever the window grows by itself (its contents need more room, at a font
+// set before it was shown as well as after), it is kept on its screen as above.
+void KeepOnScreenWhenGrown(QWidget& window);

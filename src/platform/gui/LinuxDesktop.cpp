@@ -45,9 +45,16 @@ void LinuxDesktop::countDownThen(PowerAction action) {
 }
 
 void LinuxDesktop::answered(PowerAction action, const QString& problem) {
-    // The user chose to power the computer down and is told why it stays on.
-    if (!problem.isEmpty())
+    // The user chose to power the computer down and is told why it stays on, in front of the
+    // countdown window, which stays above the program's other windows until then.
+    const QPointer<PowerCountdown> countdown = m_countdown;
+    if (!problem.isEmpty()) {
+        if (countdown)
+            countdown->activateWindow();
         m_dialogs.message(PowerRefusedText(action, problem), MessageIcon::Exclamation);
+    }
+    if (countdown)
+        countdown->close();
 }
 
 void LinuxDesktop::playSound(const QString& wavPath) {

@@ -20,6 +20,7 @@ PowerCountdown::PowerCountdown(PowerAction action, int seconds, QWidget* parent)
     lblCountdown = new QLabel(PowerCountdownText(action, m_left), this);
     lblCountdown->setObjectName(QStringLiteral("lblCountdown"));
     lblCountdown->setWordWrap(true);
+    lblCountdown->setMinimumWidth(fontMetrics().averageCharWidth() * 48);
     cmdCancel = new QPushButton(tr("Cancel"), this);
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdNow = new QPushButton(PowerNowCaption(action), this);
@@ -60,6 +61,10 @@ void PowerCountdown::confirm() {
         return;
     m_done = true;
     m_timer->stop();
-    accept();
+    // The window stays while the system is asked, so that a refusal is shown in front of it,
+    // above every other window of the program; whoever asks closes it with the answer.
+    lblCountdown->setText(PowerAskingText(m_action));
+    cmdCancel->setEnabled(false);
+    cmdNow->setEnabled(false);
     emit confirmed(m_action);
 }

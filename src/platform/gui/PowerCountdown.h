@@ -11,7 +11,8 @@ class QTimer;
 // The last word before the computer is powered off or put in standby: a countdown the user can
 // cancel. Cancel comes first, has the focus and is the default, so a stray Enter keeps the
 // computer on. confirmed() is emitted when the time is up or the user chooses to go on at once;
-// Cancel, Escape and the close box end the countdown without it.
+// the window then says that the system is being asked, until its owner closes it. Cancel,
+// Escape and the close box end the countdown without it.
 class PowerCountdown final : public QDialog {
     Q_OBJECT
 public:
