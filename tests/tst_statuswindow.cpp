@@ -14,6 +14,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
+#include "support/ProgressLines.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ToolInterrupt.h"
@@ -199,16 +200,9 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return b.window.isMinimized(); }));
         }
         const QString speed = QStringLiteral("Speed: 5.20 MB/sec");
-        RunProgress::Line line;
-        line.percent = QStringLiteral("50");
-        line.currentBar = 50;
-        line.wholeRun = wholeRun;
-        line.overallPercent = QStringLiteral("49");
-        line.jobNumber = 2;
-        line.jobCount = 3;
-        line.speed = &speed;
         b.progress.startRun();
-        b.progress.readLine(line);
+        b.progress.readLine(
+            ProgressLine(QStringLiteral("50"), QStringLiteral("49"), 2, 3, &speed, wholeRun));
         QTEST(b.window.windowTitle(), "running");
         b.progress.setPaused(true);
         QTEST(b.window.windowTitle(), "paused");
