@@ -11,6 +11,7 @@
 #include "status_server/StatusPage.h"
 #include "status_server/gui/StatusServer.h"
 #include "support/DemoQueueBench.h"
+#include "support/SimState.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
@@ -40,14 +41,8 @@ struct PauseBench : DemoQueueBench {
     }
 
     // The bytes the install has written so far (the stand-in writes beside the final place).
-    qint64 written(const QString& folder = QStringLiteral("hdd2")) const {
-        qint64 size = 0;
-        const QDir games(sim.statePath() + "/devices/" + folder + "/games");
-        for (const QFileInfo& part :
-             games.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (part.fileName().startsWith(u'.'))
-                size += QFileInfo(part.filePath() + "/data.iso").size();
-        return size;
+    qint64 written() const {
+        return UnfinishedGameBytes(sim.statePath() + QStringLiteral("/devices/hdd2/games"));
     }
 
     // Runs `then` once, nested in the output handler, as soon as the job has copied a little.
