@@ -30,7 +30,11 @@ namespace {
 
 // The status window with its handler, a runner for the fake tool, and the doubles.
 struct StatusBench {
-    StatusBench() { window.resize(400, 200); }
+    // unsized: the window keeps the size it is made with until it is first shown.
+    explicit StatusBench(bool sized = true) {
+        if (sized)
+            window.resize(400, 200);
+    }
 
     FakeToolFolder folder;
     frmStatus window;
@@ -281,21 +285,13 @@ private slots:
         QWidget main;
         main.setGeometry(0, 0, 800, 600);
         main.show(); // its frame stands in for the one the status window does not have yet
-        AppState state;
-        FakeTray tray;
-        QMenu menu;
-        TrayIconHandler trayIcon{tray, &menu, [] {}};
-        cStdIO runner;
-        FakeDialogs dialogs;
-        ToolInterrupt interrupt{runner, dialogs};
-        RunProgress progress;
-        frmStatus window;
+        StatusBench b(false);
+        frmStatus& window = b.window;
         QFont large = window.font();
         large.setPointSize(16);
         for (QWidget* control : window.findChildren<QWidget*>())
             control->setFont(large);
-        StatusWindowHandler handler{window, state, progress, trayIcon, interrupt};
-        handler.CentreOver(main);
+        b.handler.CentreOver(main);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.size(), window.sizeHint().expandedTo(window.minimumSizeHint()));
