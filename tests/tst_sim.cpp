@@ -1,6 +1,7 @@
 // The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
 #include "support/DemoListings.h"
+#include "support/SimState.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -666,13 +667,7 @@ private slots:
         ok({"sim_rate", QString::number(rateKiB)});
         const QString image = makeImage("held.iso", "dvd", "HELD", "SLUS_123.45", 6);
         const QString games = statePath() + "/devices/" + folder + "/games";
-        const auto written = [&] {
-            qint64 size = 0;
-            for (const QFileInfo& part :
-                 QDir(games).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-                size += QFileInfo(part.filePath() + "/data.iso").size();
-            return size;
-        };
+        const auto written = [&] { return UnfinishedGameBytes(games); };
 
         QProcess p;
         start(p, {"inject_dvd", device, "Held Game", image});
