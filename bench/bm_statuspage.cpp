@@ -216,6 +216,11 @@ void BM_StatusPageUnderLoad(benchmark::State& state) {
         return;
     }
     StatusPageServer server(ValuesAnswer);
+    // The 50 clients all come from the loopback address; each may have its last connection
+    // still closing as it opens the next.
+    StatusPageServer::Limits limits;
+    limits.connectionsPerAddress = 3 * kClients;
+    server.setLimits(limits);
     if (!server.listen(QHostAddress::LocalHost, FreePort())) {
         state.SkipWithError("no port");
         return;

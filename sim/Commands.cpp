@@ -60,6 +60,8 @@ const char kUsage[] =
     "  initialize <device>\r\n"
     "  backup_toc <device> <file>\r\n"
     "  restore_toc <device> <file>\r\n"
+    "  diag <device>\r\n"
+    "  identify <device>\r\n"
     "  compare_iin <source> <source>\r\n"
     "\r\n"
     "  A device is hdd0: to hdd9:, an optical drive cd0: to cd9: or its drive letter (d:),\r\n"
@@ -101,6 +103,21 @@ Failure SystemError(const std::string& what, int err) {
     return {Prefix(what) + text + ".", kExitSystem};
 }
 
+Failure NotPs2Hdd(const std::string& device) {
+    return {Prefix(device) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd};
+}
+
+Failure TocBroken(const std::string& device) {
+    return {Prefix(device) + "APA partition is broken; aborting.", kExitTocBroken};
+}
+
+// How the real tool reports a failed system call: "00000002 (2): No such file or directory".
+Failure SystemCallFailed(int err) {
+    char code[32];
+    std::snprintf(code, sizeof code, "%08x (%d): ", static_cast<unsigned>(err), err);
+    return {code + std::string(std::strerror(err)), kExitSystem};
+}
+
 Failure NoSuchPartition(const std::string& device, const std::string& name) {
     return {Prefix(device) + "no such partition: \"" + name + "\".", kExitNoPartition};
 }
@@ -133,7 +150,9 @@ Resolved ResolveGameDevice(const State& state, const std::string& arg, bool need
         return {std::nullopt, {Prefix(arg) + "No such device.", kExitUnsupported}};
     }
     if (needFormatted && !dev->formatted)
-        return {std::nullopt, {Prefix(arg) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd}};
+        return {std::nullopt, NotPs2Hdd(arg)};
+    if (needFormatted && dev->tocBroken)
+        return {std::nullopt, TocBroken(arg)};
     return {dev, {}};
 }
 
@@ -316,7 +335,9 @@ int CmdToc(const State& state, const Args& a) {
     if (!r.device)
         return Fail(r.failure);
     if (!r.device->formatted)
-        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd});
+        return Fail(NotPs2Hdd(a[1]));
+    if (r.device->tocBroken)
+        return Fail(TocBroken(a[1]));
     std::string out = TocHeading() + "\r\n";
     for (const auto& g : state.Games(*r.device))
         out += TocLine(g) + "\r\n";
@@ -766,6 +787,7 @@ int CmdInitialize(const State& state, const Args& a) {
     if (code == 0) {
         MakeDirs(games);
         dev.formatted = true;
+        dev.tocBroken = false;
         if (!state.SaveDevice(dev))
             code = Fail(SystemError(a[1], errno));
     }
@@ -774,70 +796,140 @@ int CmdInitialize(const State& state, const Args& a) {
     return code;
 }
 
-// ---- backup_toc / restore_toc ---------------------------------------------------------------
+// ---- backup_toc / restore_toc / diag / identify --------------------------------------------
+//
+// As the real tool does: a backup of any disk succeeds (an unformatted one gives a table that
+// makes a disk unformatted when restored); a file it cannot write or read gives the system
+// call's error and status 1; a file too short to hold a table gives "00000000 (0): Success";
+// any other file is written over the table without a check, which leaves the table broken.
+
+const char kUnformattedLine[] = "formatted=no";
 
 int CmdBackupToc(const State& state, const Args& a) {
     if (a.size() != 3)
         return Usage();
-    auto r = ResolveGameDevice(state, a[1], true);
+    auto r = ResolveGameDevice(state, a[1], false);
     if (!r.device)
         return Fail(r.failure);
     if (a[2].empty())
-        return Fail(ParameterIncorrect("\"\""));
+        return Fail(SystemCallFailed(ENOENT));
     std::string out = std::string(kTocHeader) + "\n";
-    for (const auto& g : state.Games(*r.device))
-        out += "\nid=" + BaseName(g.folder) + "\n" + State::FormatGame(g);
+    if (!r.device->formatted)
+        out += std::string(kUnformattedLine) + "\n";
+    else if (r.device->tocBroken)
+        out += "toc=broken\n";
+    else
+        for (const auto& g : state.Games(*r.device))
+            out += "\nid=" + BaseName(g.folder) + "\n" + State::FormatGame(g);
     if (!WriteFileAtomic(a[2], out))
-        return Fail(SystemError(a[2], errno));
+        return Fail(SystemCallFailed(errno ? errno : EIO));
     return 0;
+}
+
+// Gives a game of the backup back its entry: a game still listed, or one deleted since whose
+// data is still there.
+void RestoreGame(const State& state, const Device& device, const KeyValues& block) {
+    auto id = block.find("id");
+    if (id == block.end() || id->second.empty() || id->second[0] == '.' ||
+        id->second.find('/') != std::string::npos)
+        return;
+    const std::string folder = JoinPath(state.GamesDir(device), id->second);
+    const std::string deleted = JoinPath(state.GamesDir(device), State::DeletedName(id->second));
+    if (!DirExists(folder) && DirExists(deleted) && ::rename(deleted.c_str(), folder.c_str()) != 0)
+        return;
+    std::optional<Game> current;
+    for (auto& g : state.Games(device))
+        if (g.folder == folder)
+            current = g;
+    if (!current)
+        return; // the game's data is gone; its entry cannot come back
+    Game restored = *current;
+    KeyValues fields = block;
+    if (ValidGameName(fields["name"]))
+        restored.name = Trim(fields["name"]);
+    restored.dvd = fields["type"] != "CD";
+    if (auto flags = NormalizeFlags(fields["flags"]))
+        restored.flags = *flags;
+    if (!fields["startup"].empty() && !HasControlChars(fields["startup"]))
+        restored.startup = fields["startup"];
+    auto clash = state.FindGame(device, restored.name);
+    if (clash && clash->folder != folder)
+        return; // another game holds that name now; keep both as they are
+    state.SaveGame(restored);
 }
 
 int CmdRestoreToc(const State& state, const Args& a) {
     if (a.size() != 3)
         return Usage();
-    auto r = ResolveGameDevice(state, a[1], true);
+    auto r = ResolveGameDevice(state, a[1], false);
     if (!r.device)
         return Fail(r.failure);
     auto text = ReadWholeFile(a[2]);
     if (!text)
-        return Fail(SystemError(a[2], errno));
-    if (text->rfind(kTocHeader, 0) != 0)
-        return Fail({a[2] + ": not a table of contents backup.", kExitSystem});
+        return Fail(SystemCallFailed(errno ? errno : EIO));
+    const std::string header = std::string(kTocHeader) + "\n";
+    const bool backup = text->rfind(header, 0) == 0;
+    if (!backup && text->size() < header.size())
+        return Fail(SystemCallFailed(0));
     StateLock lock(state.Home());
     BlockStopSignals(true);
-    // Blocks separated by empty lines; each names the game folder it describes.
-    std::size_t pos = text->find("\n\n");
-    while (pos != std::string::npos) {
-        const std::size_t next = text->find("\n\n", pos + 2);
-        const KeyValues kv = ParseKeyValues(
-            text->substr(pos + 2, next == std::string::npos ? std::string::npos : next - pos - 2));
-        pos = next;
-        auto id = kv.find("id");
-        if (id == kv.end() || id->second.empty() || id->second[0] == '.' ||
-            id->second.find('/') != std::string::npos)
-            continue;
-        const std::string folder = JoinPath(state.GamesDir(*r.device), id->second);
-        std::optional<Game> current;
-        for (auto& g : state.Games(*r.device))
-            if (g.folder == folder)
-                current = g;
-        if (!current)
-            continue; // the game's data is gone; its entry cannot come back
-        Game restored = *current;
-        KeyValues fields = kv;
-        if (ValidGameName(fields["name"]))
-            restored.name = Trim(fields["name"]);
-        restored.dvd = fields["type"] != "CD";
-        if (auto flags = NormalizeFlags(fields["flags"]))
-            restored.flags = *flags;
-        if (!fields["startup"].empty() && !HasControlChars(fields["startup"]))
-            restored.startup = fields["startup"];
-        auto clash = state.FindGame(*r.device, restored.name);
-        if (clash && clash->folder != folder)
-            continue; // another game holds that name now; keep both as they are
-        state.SaveGame(restored);
+    Device device = *r.device;
+    const std::string body = backup ? text->substr(header.size()) : std::string();
+    device.formatted = !backup || body.rfind(kUnformattedLine, 0) != 0;
+    device.tocBroken = !backup || body.rfind("toc=broken", 0) == 0;
+    bool saved = state.SaveDevice(device);
+    if (backup && device.formatted && !device.tocBroken) {
+        MakeDirs(state.GamesDir(device));
+        // Blocks separated by empty lines; each names the game folder it describes.
+        std::size_t pos = text->find("\n\n");
+        while (pos != std::string::npos) {
+            const std::size_t next = text->find("\n\n", pos + 2);
+            RestoreGame(
+                state, device,
+                ParseKeyValues(text->substr(pos + 2, next == std::string::npos ? std::string::npos
+                                                                               : next - pos - 2)));
+            pos = next;
+        }
     }
     BlockStopSignals(false);
+    return saved ? 0 : Fail(SystemCallFailed(errno ? errno : EIO));
+}
+
+// A sound disk gives one empty line; a broken table one line per problem, then an empty line;
+// both exit 0.
+int CmdDiag(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], false);
+    if (!r.device)
+        return Fail(r.failure);
+    // diag words it as the listing does, with a status of its own.
+    if (!r.device->formatted)
+        return Fail({NotPs2Hdd(a[1]).message, kExitDiagNotPs2});
+    if (r.device->tocBroken)
+        PrintLine("00040000: previous is 00000000, not 00012300;");
+    PrintLine("");
+    return 0;
+}
+
+// identify <device>: "<device><TAB><identity>", the identity staying with the disk whatever
+// name it has: a disk's serial number, a console's address.
+int CmdIdentify(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto ref = ParseDeviceRef(a[1]);
+    if (!ref || ref->kind == DeviceKind::Optical)
+        return Fail(ParameterIncorrect(a[1]));
+    // A console is known by its address, whether or not it answers now.
+    if (ref->kind == DeviceKind::Console) {
+        PrintLine(a[1] + "\t" + ref->name);
+        return 0;
+    }
+    auto dev = state.Find(*ref);
+    if (!dev)
+        return Fail({Prefix(a[1]) + "No such device.", kExitUnsupported});
+    // Disks made before serial numbers were kept are known by their folder.
+    PrintLine(a[1] + "\t" + (dev->serial.empty() ? "KSIM-" + BaseName(dev->folder) : dev->serial));
     return 0;
 }
 
@@ -855,6 +947,18 @@ std::string AbsolutePath(const std::string& path) {
 bool IsLoopback(const std::string& dotted) {
     in_addr addr{};
     return ::inet_aton(dotted.c_str(), &addr) != 0 && (ntohl(addr.s_addr) >> 24) == 127;
+}
+
+// A serial number of a new simulated disk: a disk added again under the same name is another
+// disk.
+std::string NewSerial(const std::string& name) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (char c : name + TempSuffix())
+        h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    char text[32];
+    std::snprintf(text, sizeof text, "KSIM%012llX",
+                  static_cast<unsigned long long>(h & 0xffffffffffffull));
+    return text;
 }
 
 // sim_add_disk ... [in use for]: the rest, such as "mounted at /", says what this computer uses
@@ -878,6 +982,7 @@ int SimAddDisk(const State& state, const Args& a) {
     d.folder = state.FolderFor(a[1]);
     d.sizeMb = static_cast<std::uint64_t>(*mb + 0.5);
     d.formatted = a[3] == "formatted";
+    d.serial = NewSerial(d.name);
     for (std::size_t i = 4; i < a.size(); ++i)
         d.inUse += (i > 4 ? " " : "") + a[i];
     if (!MakeDirs(state.GamesDir(d)) || !state.SaveDevice(d))
@@ -1037,7 +1142,7 @@ int SimAddGame(const State& state, const Args& a) {
     if (!dev)
         return Fail({Prefix(a[1]) + "No such device.", kExitUnsupported});
     if (!dev->formatted)
-        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd});
+        return Fail(NotPs2Hdd(a[1]));
     const std::string type = ToLower(a[3]);
     if (type != "cd" && type != "dvd")
         return Fail(ParameterIncorrect(a[3]));
@@ -1199,6 +1304,8 @@ int RunCommand(const std::vector<std::string>& args) {
         {"initialize", CmdInitialize},
         {"backup_toc", CmdBackupToc},
         {"restore_toc", CmdRestoreToc},
+        {"diag", CmdDiag},
+        {"identify", CmdIdentify},
         {"compare_iin", CmdCompare},
         {"sim_demo", SimDemo},
         {"sim_add_disk", SimAddDisk},

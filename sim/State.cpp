@@ -45,6 +45,8 @@ bool IsStaleLeftover(const std::string& name) {
         rest = name.substr(5);
     else if (name.rfind(".trash-", 0) == 0)
         rest = name.substr(7);
+    else if (name.rfind(".deleted-", 0) == 0)
+        return true; // the space of a deleted game is taken again
     else
         return false;
     auto dash = rest.find('-');
@@ -204,6 +206,8 @@ std::optional<Device> State::LoadDevice(const std::string& folder) const {
     d.running = (*kv)["running"] == "yes";
     d.alias = (*kv)["alias"];
     d.image = (*kv)["image"];
+    d.serial = (*kv)["serial"];
+    d.tocBroken = (*kv)["toc"] == "broken";
     if (!d.image.empty() && d.image[0] != '/') // kept relative to the state folder, see SaveDevice
         d.image = JoinPath(home_, d.image);
     if (d.name.empty())
@@ -256,7 +260,11 @@ bool State::SaveDevice(const Device& device) const {
     if (device.kind != DeviceKind::Optical) {
         kv["size_mb"] = std::to_string(device.sizeMb);
         kv["formatted"] = device.formatted ? "yes" : "no";
+        if (device.tocBroken)
+            kv["toc"] = "broken";
     }
+    if (device.kind == DeviceKind::Disk && !device.serial.empty())
+        kv["serial"] = device.serial;
     if (!device.inUse.empty())
         kv["in_use"] = device.inUse;
     if (device.kind == DeviceKind::Console)
@@ -364,12 +372,14 @@ std::uint64_t State::NextOrder(const Device& device) const {
     return next;
 }
 
+std::string State::DeletedName(const std::string& id) {
+    return ".deleted-" + id;
+}
+
 bool State::RemoveGame(const Game& game) const {
-    const std::string trash = JoinPath(DirName(game.folder), ".trash-" + TempSuffix());
-    if (::rename(game.folder.c_str(), trash.c_str()) != 0)
-        return false;
-    RemoveTree(trash);
-    return true;
+    const std::string deleted = JoinPath(DirName(game.folder), DeletedName(BaseName(game.folder)));
+    RemoveTree(deleted); // an older deletion of the same folder
+    return ::rename(game.folder.c_str(), deleted.c_str()) == 0;
 }
 
 void State::RemoveStaleLeftovers(const Device& device) const {

@@ -21,6 +21,8 @@ struct Device {
     bool running = false;   // consoles
     std::string alias;      // optical drives: "d:"
     std::string image;      // optical drives: the disc image it holds, empty without a disc
+    std::string serial;     // disks: what the disk reports as its serial number
+    bool tocBroken = false; // disks and consoles: the table of contents no longer reads
 };
 
 struct Game {
@@ -101,8 +103,12 @@ public:
     static std::string FormatGame(const Game& game);
     // The next order number for a new game of this device.
     std::uint64_t NextOrder(const Device& device) const;
-    // Removes the game at once: its folder is renamed away, then deleted.
+    // Takes the game out of the table of contents. Its data stays where it was (a table of
+    // contents restored later brings it back) until the next install on the device reuses the
+    // space.
     bool RemoveGame(const Game& game) const;
+    // The folder of a game that was taken out of the table of contents, by its folder name.
+    static std::string DeletedName(const std::string& id);
     // Removes what runs that ended without tidying up left behind.
     void RemoveStaleLeftovers(const Device& device) const;
 

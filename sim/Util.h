@@ -26,6 +26,8 @@ constexpr int kExitNameExists = 110;  // a game of that name exists
 constexpr int kExitNotPs2Disc = 112;  // not a PlayStation CD-ROM/DVD-ROM
 constexpr int kExitUnsupported = 114; // an input or output the tool cannot use
 constexpr int kExitInUse = 116;       // the bridge's refusal of a disk this computer uses
+constexpr int kExitDiagNotPs2 = 101;  // diag: the disk holds no PS2 table of contents
+constexpr int kExitTocBroken = 107;   // the table of contents does not read
 
 // One failure of a verb: the line the tool prints and its exit code.
 struct Failure {

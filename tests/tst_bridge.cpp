@@ -317,6 +317,8 @@ private slots:
                                            << "beside";
         QTest::newRow("on PATH, skipping the bridge itself") << "path-self-first"
                                                              << "second";
+        QTest::newRow("on PATH, skipping a copy of the bridge") << "path-copy-first"
+                                                                << "second";
         QTest::newRow("none anywhere") << "none"
                                        << "";
     }
@@ -341,6 +343,9 @@ private slots:
             tool(second + QStringLiteral("/hdl_dump"), "second");
         } else if (layout == u"path-self-first") {
             QVERIFY(QFile::link(bridge, first + QStringLiteral("/hdl_dump")));
+            tool(second + QStringLiteral("/hdl_dump"), "second");
+        } else if (layout == u"path-copy-first") {
+            QVERIFY(QFile::copy(bridge, first + QStringLiteral("/hdl_dump")));
             tool(second + QStringLiteral("/hdl_dump"), "second");
         }
         const Run r = sys.runAs(bridge, {QStringLiteral("hdl_toc"), QStringLiteral("127.0.0.2")},
@@ -996,6 +1001,28 @@ private slots:
         QFile disk(sys.root() + QStringLiteral("/dev/nvme0n1"));
         QVERIFY(disk.open(QIODevice::ReadOnly));
         QCOMPARE(disk.readAll(), FakeSystem::Sector(false));
+    }
+
+    // An image file a mounted loop device runs on is in use as much as the loop device is.
+    void imageUnderAMountedLoopIsInUse() {
+        FakeSystem sys;
+        const QString image = sys.path(QStringLiteral("ps2.img"));
+        FakeSystem::write(image, FakeSystem::Sector(true));
+        sys.images({image});
+        sys.device(QStringLiteral("loop0"), 1, true, {"dev=7:0", "loop/backing_file=" + image});
+        sys.file(QStringLiteral("proc/self/mountinfo"),
+                 "40 22 7:0 / /mnt rw - ext4 /dev/loop0 rw\n");
+        const Run query = sys.run({QStringLiteral("query")});
+        QCOMPARE(
+            DiskLines(query.output),
+            (QStringList{"\thdd0: 0 MB, formatted Playstation 2 HDD, in use by this computer",
+                         "\thdd1: 0 MB, formatted Playstation 2 HDD, in use by this computer"}));
+        const Run r = sys.run({QStringLiteral("modify"), QStringLiteral("hdd1:"), "a", "b"},
+                              {{"KESTOVA_REAL_HDL_DUMP", "/bin/echo"}});
+        QCOMPARE(r.exitCode, 116);
+        QCOMPARE(r.output, "hdl_dump: hdd1: (" + image +
+                               ") is in use by this computer (attached as /dev/loop0, mounted at "
+                               "/mnt); it is not written to.\n");
     }
 };
 

@@ -1,16 +1,23 @@
 // "Install Now" run by the real program against the stand-in tool: its three balloons, the
 // failure balloon in place of the completion one, Stop, and the page and device afterwards.
+#include "config/gui/SettingsWindowHost.h"
+#include "config/gui/frmSettings.h"
 #include "jobs/InstallNowText.h"
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "support/FakeTool.h"
+#include "support/RecordingStatusServer.h"
 #include "support/RunEndColumn.h"
+#include "support/TestFiles.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,6 +110,103 @@ private slots:
         QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
         QCOMPARE(b.commandsWith("hdl_toc").size(), 1);
         QCOMPARE(b.window.lstHD->topLevelItemCount(), 0);
+    }
+
+    // Stop while the install's first run, which printed nothing, waits to be run again: it is
+    // not run again, no balloon tells of an end, no power action is taken.
+    void stopDuringTheRetryWait() {
+        InstallNowBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
+        // From here on the tool is the fake one: silent the first time, complete the second.
+        const QString tool = b.sim.toolPath();
+        const QString folder = QFileInfo(tool).path() + u'/';
+        QVERIFY(QFile::remove(tool) && QFile::link(FakeToolFolder::Program(), tool));
+        WriteFileBytes(folder + "fake_tool.script", "onrun:2:print:100%\\r\n");
+        b.program->statusWindow().chkShutdown->setChecked(true);
+        QObject::connect(&b.runner, &cStdIO::Complete, b.program->statusWindow().cmdStop,
+                         &QPushButton::click, Qt::SingleShotConnection);
+        b.window.cmdInstall->click();
+        // The install ran once; the game list is still read again after a stop.
+        QStringList verbs;
+        for (const QByteArray& run : ReadFileBytes(folder + "fake_tool.log").split('\n'))
+            if (!run.isEmpty())
+                verbs << QString::fromUtf8(run.split('\t').first());
+        QCOMPARE(verbs, (QStringList{"inject_dvd", "hdl_toc"}));
+        QCOMPARE(b.tray.balloonTexts(),
+                 (QStringList{"Installing ORCHARD RUN", "Installing [ORCHARD RUN] to [hdd2:]"}));
+        QVERIFY(b.desktop.calls.isEmpty());
+    }
+
+    // With the options chosen, the status page runs for the install, and the status window is
+    // hidden when it ends.
+    void statusServerAndCloseStatus() {
+        InstallNowBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
+        RecordingStatusServer server(b.state);
+        b.program->installNow().setStatusServer(server);
+        frmSettings& settings = *b.program->settingsWindow().window();
+        settings.chkStatusServer->setChecked(true);
+        settings.chkCloseStatus->setChecked(true);
+        const frmStatus& status = b.program->statusWindow();
+        QStringList seenDuringJob;
+        bool shownDuringJob = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+            if (!b.state.blnRunningInstallNow)
+                return; // the game list read at the end
+            seenDuringJob = server.calls;
+            shownDuringJob = status.isVisible();
+        });
+        b.window.cmdInstall->click();
+        QCOMPARE(seenDuringJob, QStringList{"start"});
+        QCOMPARE(server.calls, (QStringList{"start", "stop"}));
+        QVERIFY(shownDuringJob);
+        QVERIFY(!status.isVisible());
+    }
+
+    // The page is reset afterwards, but the source stays: an install from the optical drive
+    // leaves "Optical Drive" chosen, with no drive selected.
+    void keepsTheOpticalSource() {
+        InstallNowBench b;
+        QVERIFY(b.sim.demo() && b.sim.setRate(0));
+        b.window.optLocal->click();
+        b.window.cmbHD->setCurrentIndex(b.window.cmbHD->findText("hdd2:", Qt::MatchStartsWith));
+        b.window.cmdAttach->click();
+        b.window.optOptical->click();
+        QCOMPARE(b.window.txtGameName->text(), "SKY GARDEN");
+        b.window.cmdInstall->click();
+        QCOMPARE(b.tray.balloonTexts().value(2), "Installation of SKY GARDEN complete!");
+        QVERIFY(b.window.optOptical->isChecked());
+        QCOMPARE(b.window.cmbOptical->currentIndex(), -1);
+        QVERIFY(b.window.txtGameName->text().isEmpty());
+    }
+
+    // At the end the console's game list is read again only when the console answers.
+    void endRefreshOnlyWhenTheConsoleAnswers_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answers") << true;
+        QTest::newRow("does not answer") << false;
+    }
+    void endRefreshOnlyWhenTheConsoleAnswers() {
+        QFETCH(bool, answers);
+        InstallNowBench b;
+        const QString console = QStringLiteral("127.0.0.2"); // the demo's console
+        QVERIFY(b.sim.demo() && b.sim.setRate(0));
+        b.pinger.answers[console] = 1;
+        b.window.txtIP->setText(console);
+        b.window.cmdAttach->click(); // its free space
+        b.dialogs.answerText(
+            b.sim.makeImage("orchard.iso", "dvd", "ORCHARD RUN", "SLUS_210.01", 1));
+        b.window.cmdISO->click();
+        QCOMPARE(b.window.txtGameName->text(), "ORCHARD RUN");
+        // The console goes away while the game is written.
+        if (!answers)
+            QObject::connect(
+                &b.runner, &cStdIO::GotData, &b.runner, [&] { b.pinger.answers.remove(console); },
+                Qt::SingleShotConnection);
+        b.commands.clear();
+        b.window.cmdInstall->click();
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+        QCOMPARE(b.commandsWith("hdl_toc").size(), answers ? 1 : 0);
     }
 
     void failedBalloonText_data() {

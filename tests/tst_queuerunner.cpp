@@ -4,6 +4,7 @@
 // install that comes back byte for byte.
 #include "app/gui/GuiLock.h"
 #include "app/gui/SoundMenu.h"
+#include "app/gui/Topmost.h"
 #include "app/gui/TrayIconHandler.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
@@ -15,6 +16,7 @@
 #include "status_server/StatusServerControl.h"
 #include "support/DemoQueueBench.h"
 #include "support/FakeToolProgram.h"
+#include "support/RecordingStatusServer.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
@@ -69,21 +71,6 @@ struct RunnerBench : DemoQueueBench {
 
     QStringList started;
     int lastSeenJob = 0;
-};
-
-// Records what the runner asks of the status page and keeps the running flag as a server would.
-struct RecordingStatusServer final : StatusServerControl {
-    explicit RecordingStatusServer(AppState& state) : state(state) {}
-    void StartStatusServer() override {
-        calls << "start";
-        state.blnStatusServerRunning = true;
-    }
-    void StopStatusServer() override {
-        calls << "stop";
-        state.blnStatusServerRunning = false;
-    }
-    AppState& state;
-    QStringList calls;
 };
 
 // The files written beside a job's output file (FileBeside.h) that are still there.
@@ -354,6 +341,112 @@ private slots:
         b.program->settingsWindow().window()->chkStatusServer->setChecked(false);
         b.run();
         QVERIFY(server.calls.isEmpty());
+    }
+
+    // Every row not "Complete" is "Pending" again when a run starts, and every job starts with
+    // the speed and the remaining time unknown, whatever the job before it reported.
+    void eachRunAndEachJobStartFresh() {
+        FakeToolProgram b;
+        b.start();
+        b.folder.setScript({"print: 50%, 3 min remaining, 5.20 MB/sec\\r", "print:100%\\r"});
+        JobQueue& queue = b.program->jobQueue();
+        for (const char* name : {"A", "B", "C"}) {
+            const int row = queue.AddJob("Install", "a.iso", "hdd1:", name, "", "DVD-ROM", "");
+            queue.setJobCommand(row, QStringLiteral("inject_dvd hdd1: %1 a.iso").arg(name));
+        }
+        queue.setJobResult(1, "Error (Insufficient disk space)");
+        queue.setJobResult(2, JobComplete);
+        queue.setJobResult(3, JobAborted);
+        const frmStatus& status = b.program->statusWindow();
+        QStringList starts;
+        int active = 0;
+        QObject::connect(&queue, &QAbstractItemModel::dataChanged, &queue, [&] {
+            for (int row = 1; row <= queue.jobCount(); ++row) {
+                if (queue.jobResult(row) != JobActive || row == active)
+                    continue;
+                active = row;
+                QStringList results;
+                for (int r = 1; r <= queue.jobCount(); ++r)
+                    results << queue.jobResult(r);
+                starts << QStringLiteral("%1|%2|%3|%4")
+                              .arg(row)
+                              .arg(results.join(u','), status.lblSpeed->text(),
+                                   status.lblRemaining->text());
+            }
+        });
+        b.program->mainWindow().cmdStart->click();
+        QCOMPARE(starts,
+                 (QStringList{"1|Active,Complete,Pending|Speed: n/a|Time remaining: n/a",
+                              "3|Complete,Complete,Active|Speed: n/a|Time remaining: n/a"}));
+        QCOMPARE(queue.jobResult(3), JobComplete);
+    }
+
+    // StayOnTop "1" puts the status window on top for the run; anything else leaves it be.
+    void stayOnTop_data() {
+        QTest::addColumn<QString>("setting");
+        QTest::addColumn<bool>("topmost");
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("0") << "0" << false;
+    }
+    void stayOnTop() {
+        QFETCH(QString, setting);
+        QFETCH(bool, topmost);
+        FakeToolProgram b({"StayOnTop=" + setting});
+        b.start();
+        b.folder.setScript({"print:100%\\r"});
+        JobQueue& queue = b.program->jobQueue();
+        queue.setJobCommand(queue.AddJob("Install", "a.iso", "hdd1:", "A", "", "DVD-ROM", ""),
+                            "inject_dvd hdd1: A a.iso");
+        bool onTop = !topmost;
+        QObject::connect(
+            &b.program->StdIO(), &cStdIO::GotData, &queue,
+            [&] { onTop = IsTopmost(&b.program->statusWindow()); }, Qt::SingleShotConnection);
+        b.program->mainWindow().cmdStart->click();
+        QCOMPARE(onTop, topmost);
+    }
+
+    // The status window is centred over the main window when a run starts. (That it is left
+    // where it is when the user left it minimized cannot be seen here: the offscreen platform
+    // does not move a minimized window.)
+    void statusWindowCentredAtTheStart() {
+        FakeToolProgram b;
+        b.start();
+        b.folder.setScript({"print:100%\\r"});
+        JobQueue& queue = b.program->jobQueue();
+        queue.setJobCommand(queue.AddJob("Install", "a.iso", "hdd1:", "A", "", "DVD-ROM", ""),
+                            "inject_dvd hdd1: A a.iso");
+        frmStatus& status = b.program->statusWindow();
+        const QPoint mainCentre = b.program->mainWindow().frameGeometry().center();
+        status.show();
+        status.move(mainCentre + QPoint(300, 200));
+        QPoint centre;
+        QObject::connect(
+            &b.program->StdIO(), &cStdIO::GotData, &queue,
+            [&] { centre = status.frameGeometry().center(); }, Qt::SingleShotConnection);
+        b.program->mainWindow().cmdStart->click();
+        const QPoint offset = centre - mainCentre;
+        QVERIFY2(qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+                 qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+    }
+
+    // The console's game list is read again at the end of a run only when it answers.
+    void endRefreshOnlyWhenTheConsoleAnswers_data() {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answers") << true;
+        QTest::newRow("does not answer") << false;
+    }
+    void endRefreshOnlyWhenTheConsoleAnswers() {
+        QFETCH(bool, answers);
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.addInstall(Console, "Console Game", b.image("console game"));
+        if (!answers)
+            b.pinger.answers.remove(Console);
+        b.commands.clear();
+        b.run();
+        QCOMPARE(b.results(), QStringList{JobComplete});
+        QCOMPARE(b.commandsWith("hdl_toc").size(), answers ? 1 : 0);
+        QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
     }
 
     void closeStatusOption() {

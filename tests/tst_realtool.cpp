@@ -513,7 +513,8 @@ private slots:
         list.write(QFile::encodeName(raw.fileName()) + '\n');
         list.close();
         // The device list names the new disk.
-        QVERIFY(bench->tool.HDL_Command(QStringLiteral("query")).output.contains(u"\thdd1: 64 MB\n"));
+        QVERIFY(
+            bench->tool.HDL_Command(QStringLiteral("query")).output.contains(u"\thdd1: 64 MB\n"));
         bench->dialogs.clear();
         bench->state.blnReadingTOC = true;
         const QString output = bench->tool.HDL_Command(QStringLiteral("hdl_toc hdd1:")).output;

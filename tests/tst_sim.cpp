@@ -2,6 +2,7 @@
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
 #include "operations/PartitionName.h"
 #include "support/DemoListings.h"
+#include "support/SimState.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -439,8 +440,6 @@ private slots:
             << QStringList{"extract", "hdd0:", "Sample Game One", ""} << false;
         QTest::newRow("extract into a missing folder")
             << QStringList{"extract", "hdd0:", "Sample Game One", "no/such/folder/x.iso"} << false;
-        QTest::newRow("restore from a foreign file")
-            << QStringList{"restore_toc", "hdd0:", "disc.iso"} << false;
         QTest::newRow("poweroff of a disk") << QStringList{"poweroff", "hdd0:"} << false;
         QTest::newRow("initialize an optical drive") << QStringList{"initialize", "cd0:"} << false;
     }
@@ -816,13 +815,7 @@ private slots:
         ok({"sim_rate", QString::number(rateKiB)});
         const QString image = makeImage("held.iso", "dvd", "HELD", "SLUS_123.45", 6);
         const QString games = statePath() + "/devices/" + folder + "/games";
-        const auto written = [&] {
-            qint64 size = 0;
-            for (const QFileInfo& part :
-                 QDir(games).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-                size += QFileInfo(part.filePath() + "/data.iso").size();
-            return size;
-        };
+        const auto written = [&] { return UnfinishedGameBytes(games); };
 
         QProcess p;
         start(p, {"inject_dvd", device, "Held Game", image});
@@ -892,6 +885,94 @@ private slots:
                  out.right(100).constData());
         ok({"sim_console", "127.0.0.2", "on"});
         QCOMPARE(toc("127.0.0.2"), before);
+    }
+
+    // What the real tool does with its tables of contents: a deleted game comes back with the
+    // table saved before the delete; a file that is no table is written over the table, which
+    // then no longer reads until a good one is restored; diag finds nothing on a sound disk.
+    void tablesOfContentsAsTheRealToolKeepsThem() {
+        buildSmallSet();
+        const QByteArray listed = toc("hdd0:");
+        ok({"backup_toc", "hdd0:", file("before.bak")});
+        ok({"delete", "hdd0:", "Second"});
+        QVERIFY(!toc("hdd0:").contains("Second"));
+        QCOMPARE(run({"diag", "hdd0:"}).out, QByteArray("\r\n"));
+        ok({"restore_toc", "hdd0:", file("before.bak")});
+        QCOMPARE(toc("hdd0:"), listed);
+
+        const Run foreign = run({"restore_toc", "hdd0:", file("disc.iso")});
+        QCOMPARE(foreign.code, 0);
+        const Run broken = run({"hdl_toc", "hdd0:"});
+        QCOMPARE(broken.code, 107);
+        QCOMPARE(broken.out, QByteArray("hdd0: APA partition is broken; aborting.\r\n"));
+        const Run found = run({"diag", "hdd0:"});
+        QCOMPARE(found.code, 0);
+        QCOMPARE(found.out, QByteArray("00040000: previous is 00000000, not 00012300;\r\n\r\n"));
+        ok({"restore_toc", "hdd0:", file("before.bak")});
+        QCOMPARE(toc("hdd0:"), listed);
+
+        // An unformatted disk's table makes a disk unformatted; a formatted one's formats it.
+        ok({"backup_toc", "hdd1:", file("raw.bak")});
+        const Run raw = run({"diag", "hdd1:"});
+        QCOMPARE(raw.code, 101);
+        QCOMPARE(raw.out, QByteArray("hdd1: not a PlayStation 2 HDD.\r\n"));
+        ok({"restore_toc", "hdd1:", file("before.bak")});
+        QCOMPARE(run({"diag", "hdd1:"}).code, 0);
+        ok({"restore_toc", "hdd1:", file("raw.bak")});
+        QCOMPARE(run({"hdl_toc", "hdd1:"}).code, 107);
+    }
+
+    void tableOfContentsFilesThatCannotBeUsed_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("backup into a missing folder")
+            << QStringList{"backup_toc", "hdd0:", "no/such/x.bak"}
+            << QByteArray("00000002 (2): No such file or directory");
+        QTest::newRow("restore of a missing file")
+            << QStringList{"restore_toc", "hdd0:", "missing.bak"}
+            << QByteArray("00000002 (2): No such file or directory");
+        QTest::newRow("restore of a file too short for a table")
+            << QStringList{"restore_toc", "hdd0:", "short.bak"}
+            << QByteArray("00000000 (0): Success");
+    }
+    void tableOfContentsFilesThatCannotBeUsed() {
+        QFETCH(QStringList, args);
+        QFETCH(QByteArray, line);
+        buildSmallSet();
+        QFile shortFile(file("short.bak"));
+        QVERIFY(shortFile.open(QIODevice::WriteOnly));
+        shortFile.write("KESTOVA");
+        shortFile.close();
+        const QByteArray before = snapshot();
+        for (QString& arg : args)
+            if (arg.endsWith(u".bak"))
+                arg = file(arg);
+        const Run r = run(args);
+        QCOMPARE(r.code, 1);
+        QCOMPARE(r.out, line + "\r\n");
+        QCOMPARE(snapshot(), before);
+    }
+
+    // identify: a disk by the serial number it was made with, which a new disk of the same name
+    // does not share; a console by its address.
+    void identifyNamesTheDiskNotItsPlace() {
+        buildSmallSet();
+        const Run first = run({"identify", "hdd0:"});
+        QCOMPARE(first.code, 0);
+        QVERIFY2(first.out.startsWith("hdd0:\tKSIM") && first.out.endsWith("\r\n") &&
+                     first.out.count('\n') == 1,
+                 first.out.constData());
+        QCOMPARE(run({"identify", "hdd0:"}).out, first.out);
+        QCOMPARE(run({"identify", "127.2"}).out, QByteArray("127.2\t127.0.0.2\r\n"));
+        ok({"sim_remove", "hdd0:"});
+        const Run gone = run({"identify", "hdd0:"});
+        QCOMPARE(gone.code, 114);
+        QCOMPARE(gone.out, QByteArray("hdd0: No such device.\r\n"));
+        ok({"sim_add_disk", "hdd0:", "8192", "formatted"});
+        const Run other = run({"identify", "hdd0:"});
+        QCOMPARE(other.code, 0);
+        QVERIFY(other.out != first.out);
+        QCOMPARE(run({"identify", "cd0:"}).code, 114);
     }
 
     void quietVerbsDoTheirJob() {

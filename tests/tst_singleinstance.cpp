@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <sys/socket.h>
@@ -103,6 +104,20 @@ bool Listening(const QString& path) {
     return socket.waitForConnected(200);
 }
 
+// A first program in folders of its own, and a connection to it from this process.
+struct Listener {
+    QTemporaryDir runtime;
+    QTemporaryDir settings;
+    SingleInstance instance{runtime.path(), settings.path()};
+    QSignalSpy received{&instance, &SingleInstance::filesReceived};
+    QLocalSocket client;
+
+    bool connect() {
+        client.connectToServer(instance.serverName());
+        return client.waitForConnected(5000);
+    }
+};
+
 // A second start's whole run: it must end by itself, successfully.
 bool EndsByItself(QProcess* p, QString* output) {
     const bool finished = p->waitForFinished(30000);
@@ -191,6 +206,40 @@ private slots:
         QVERIFY(LeaveDeadSocket(first.serverName()));
         QCOMPARE(first.start({}), SingleInstance::Start::First);
         QVERIFY2(first.problem().isEmpty(), qPrintable(first.problem()));
+    }
+
+    // The first program takes a message however it arrives, answers, and passes the files on.
+    void theFirstProgramTakesTheFilesAndAnswers() {
+        Listener first;
+        QCOMPARE(first.instance.start({}), SingleInstance::Start::First);
+        QVERIFY(first.connect());
+        QLocalSocket& client = first.client;
+        QSignalSpy& received = first.received;
+        const QStringList files{QStringLiteral("/games/a.iso"), QStringLiteral("/games/b c.cue")};
+        const QByteArray message = SingleInstance::EncodeFiles(files);
+        client.write(message.left(7)); // in two pieces
+        QVERIFY(client.waitForBytesWritten(5000));
+        QTest::qWait(50);
+        QCOMPARE(received.size(), 0);
+        client.write(message.mid(7));
+        QTRY_COMPARE(received.size(), 1);
+        QCOMPARE(received.at(0).at(0).toStringList(), files);
+        QTRY_VERIFY(client.bytesAvailable() > 0);
+        char answer = 0;
+        QVERIFY(client.getChar(&answer));
+        QCOMPARE(answer, 'K');
+    }
+
+    // Anything far larger than a list of files is cut off unread.
+    void anOversizedMessageIsCutOff() {
+        Listener first;
+        QCOMPARE(first.instance.start({}), SingleInstance::Start::First);
+        QVERIFY(first.connect());
+        QLocalSocket& client = first.client;
+        QSignalSpy& received = first.received;
+        client.write(QByteArray(SingleInstance::MaxMessageBytes + 4096, 'x'));
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 20000);
+        QCOMPARE(received.size(), 0);
     }
 
     void aRuntimeFolderThatCannotBeMadeStartsAlone() {

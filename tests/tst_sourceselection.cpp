@@ -5,7 +5,9 @@
 #include "devices/DeviceNames.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
+#include "support/FakeToolProgram.h"
 #include "tool/ArgumentCheck.h"
+#include "tool/RunEnd.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -314,6 +316,52 @@ private slots:
         QCOMPARE(b.commands.size(), 1);
         QCOMPARE(b.window.txtISO->text(), good);
         QCOMPARE(b.window.txtGameName->text(), QStringLiteral("RETRO ARCADE"));
+    }
+
+    // An image the tool cannot identify a game from is named with the tool's own words, and
+    // nothing waits for a game line any more.
+    void unreadableImageIsReportedWithTheToolsWords_data() {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("toolSays");
+        QTest::newRow("not a game disc") << "holiday-photos-not-ps2.iso"
+                                         << ": not a Playstation CD-ROM/DVD-ROM.";
+        QTest::newRow("not an image at all") << ""
+                                             << ": bad ISOFS.";
+    }
+    void unreadableImageIsReportedWithTheToolsWords() {
+        QFETCH(QString, file);
+        QFETCH(QString, toolSays);
+        DeviceBench b;
+        QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
+        QString image = DemoImage(b.sim, file);
+        if (file.isEmpty()) {
+            image = b.sim.filePath(QStringLiteral("empty.iso"));
+            QFile empty(image);
+            QVERIFY(empty.open(QIODevice::WriteOnly));
+        }
+        b.source.OpenImages({image});
+        QCOMPARE(b.commands, QStringList{"cdvd_info2 \"" + image + '"'});
+        QCOMPARE(b.dialogs.messageTexts(),
+                 QStringList{DiscInfoFailedText(image, image + toolSays)});
+        QCOMPARE(b.dialogs.lastMessage()->icon, MessageIcon::Exclamation);
+        QVERIFY(!b.state.blnReadingDiscInfo);
+        QCOMPARE(b.window.txtGameName->text(), QString());
+        QVERIFY(!b.window.cmdAddGame->isEnabled());
+    }
+
+    // A tool that fails without a word (as the real one does for an empty file) is reported by
+    // how it ended, once, and is not run again.
+    void silentFailureIsReportedByHowTheToolEnded() {
+        FakeToolProgram app({QStringLiteral("IP=127.0.0.2")});
+        app.folder.setScript({QStringLiteral("exit:114")});
+        Program& program = app.start();
+        const QString image = app.home.filePath(QStringLiteral("empty.iso"));
+        QFile empty(image);
+        QVERIFY(empty.open(QIODevice::WriteOnly));
+        program.sourceSelection().OpenImages({image});
+        QCOMPARE(app.folder.runs(), QStringList{"cdvd_info2\t" + image});
+        QCOMPARE(app.dialogs.messageTexts(),
+                 QStringList{DiscInfoFailedText(image, RunEndText(RunEnd::exited(114)))});
     }
 
     void browseCancelledEmptiesFields_data() {

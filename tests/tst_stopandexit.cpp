@@ -87,6 +87,80 @@ private slots:
         QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
     }
 
+    // Stop or Exit pressed in a gap between two runs of one job, when no tool runs: while a
+    // command that printed nothing waits to be run again, in the pause after a delete, between
+    // an install and the compare that verifies it, once the compare has ended. The job ends
+    // there and nothing runs after it (but the power-off of Exit); what the tool had finished
+    // well stays done.
+    void stopOrExitBetweenRuns_data() {
+        QTest::addColumn<QStringList>("script");
+        QTest::addColumn<QStringList>("jobs"); // "Install|command" or "Delete|command"
+        QTest::addColumn<int>("afterRun");     // pressed once this run of the tool has ended
+        QTest::addColumn<bool>("exit");
+        QTest::addColumn<QStringList>("results");
+        QTest::addColumn<QStringList>("runs");
+        const QStringList silentOnce{"onrun:2:print:100%\\r", "onrun:3:print:100%\\r",
+                                     "onrun:4:print:100%\\r"};
+        const QStringList install{"Install|inject_dvd hdd1: A a.iso"};
+        const QStringList deletes{"Delete|delete hdd1: A", "Delete|delete hdd1: B"};
+        const QStringList copied{"onrun:1:print:100%\\r", "onrun:2:print:100%\\r"};
+        for (const bool exit : {false, true}) {
+            const QString press = exit ? QStringLiteral("Exit") : QStringLiteral("Stop");
+            const QStringList powerOff = exit ? QStringList{"poweroff\t" + Console} : QStringList{};
+            QTest::addRow("%s during the retry wait", qPrintable(press))
+                << silentOnce << install << 1 << exit << QStringList{JobAborted}
+                << QStringList{"inject_dvd\thdd1:\tA\ta.iso"} + powerOff;
+            QTest::addRow("%s in the pause after a delete", qPrintable(press))
+                << QStringList{} << deletes << 1 << exit << QStringList{JobComplete, JobAborted}
+                << QStringList{"delete\thdd1:\tA"} + powerOff;
+            QTest::addRow("%s between the copy and the compare", qPrintable(press))
+                << copied << install << 1 << exit << QStringList{JobComplete}
+                << QStringList{"inject_dvd\thdd1:\tA\ta.iso"} + powerOff;
+            QTest::addRow("%s once the compare has ended well", qPrintable(press))
+                << copied << install << 2 << exit << QStringList{JobVerified}
+                << QStringList{"inject_dvd\thdd1:\tA\ta.iso", "compare_iin\ta.iso\tA@hdd1:"} +
+                       powerOff;
+        }
+    }
+    void stopOrExitBetweenRuns() {
+        QFETCH(QStringList, script);
+        QFETCH(QStringList, jobs);
+        QFETCH(int, afterRun);
+        QFETCH(bool, exit);
+        QFETCH(QStringList, results);
+        QFETCH(QStringList, runs);
+        ExitBench b({"VerifyInstalls=1"});
+        b.folder.setScript(script);
+        JobQueue& queue = b.program->jobQueue();
+        for (const QString& job : jobs) {
+            const QString task = job.section(u'|', 0, 0);
+            const int row = queue.AddJob(task, "hdd1:", "hdd1:", "A", "", "", "");
+            queue.setJobCommand(row, job.section(u'|', 1));
+        }
+        QSignalSpy ended(b.program.get(), &Program::ended);
+        // That run has ended and the next has not begun: no tool runs.
+        int endedRuns = 0;
+        QObject::connect(&b.program->StdIO(), &cStdIO::Complete, b.program.get(), [&] {
+            if (++endedRuns != afterRun)
+                return;
+            if (exit)
+                b.program->ExitProgram();
+            else
+                b.program->statusWindow().cmdStop->click();
+        });
+        b.window().cmdStart->click();
+        if (exit)
+            QTRY_COMPARE(ended.count(), 1);
+        b.settle();
+        QStringList shown;
+        for (int row = 1; row <= queue.jobCount(); ++row)
+            shown << queue.jobResult(row);
+        QCOMPARE(shown, results);
+        QCOMPARE(b.folder.runs(), runs);
+        QVERIFY(b.desktop.calls.isEmpty());
+        QCOMPARE(ended.count(), exit ? 1 : 0);
+    }
+
     // Exit asked for while the queue runs (the main window closed by the desktop): the run stops
     // as Stop stops it, without its end actions, and the program ends once.
     void exitDuringAQueueRun() {

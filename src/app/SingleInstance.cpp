@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -144,10 +145,11 @@ void SingleInstance::accept() {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         if (PeerUserId(socket->socketDescriptor()) != long(geteuid())) {
             socket->abort();
+            socket->deleteLater();
             continue;
         }
-        auto* received = new QByteArray;
-        connect(socket, &QObject::destroyed, socket, [received] { delete received; });
+        // The message so far lives as long as the connection that reads it.
+        auto received = std::make_shared<QByteArray>();
         connect(socket, &QLocalSocket::readyRead, this, [this, socket, received] {
             *received += socket->readAll();
             if (received->size() > MaxMessageBytes) {

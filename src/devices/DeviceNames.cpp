@@ -112,3 +112,7 @@ QString ImagesNotOpenedText(const QString& opened, const QStringList& notOpened)
                           "these were not opened:\n%2")
         .arg(opened, QuotedLines(notOpened));
 }
+
+QString DiscInfoFailedText(const QString& source, const QString& toolText) {
+    return QStringLiteral("No PS2 game could be read from \"%1\":\n\n%2").arg(source, toolText);
+}

@@ -40,6 +40,9 @@ QString PoweroffFailedMessage(const QString& address, const QString& failure);
 QString MissingImageText(const QString& path);
 QString BusyOpeningText(const QStringList& paths);
 QString ImagesNotOpenedText(const QString& opened, const QStringList& notOpened);
+// The tool could not identify a game from the source (an image path or a drive's name); its
+// own account follows.
+QString DiscInfoFailedText(const QString& source, const QString& toolText);
 QString NoHddSelectedMessage();
 QString EnterAddressMessage();
 // With the tool's account of disks it could not read (see ToolNotice), after a blank line.

@@ -76,6 +76,16 @@ bool IsDeleteJob(const QString& jobCommand) {
     return jobCommand.startsWith(u"delete");
 }
 
+QString WrittenDevice(const QString& jobCommand) {
+    static const QStringList writers = {
+        QStringLiteral("inject_cd"), QStringLiteral("inject_dvd"), QStringLiteral("delete"),
+        QStringLiteral("modify"),    QStringLiteral("initialize"), QStringLiteral("restore_toc")};
+    const QStringList tokens = SplitCommandLine(jobCommand);
+    if (tokens.size() < 2 || !writers.contains(tokens.at(0)))
+        return {};
+    return tokens.at(1);
+}
+
 namespace {
 
 // An address as the classic dotted parser reads it, alone or after an "@" of a source.

@@ -36,6 +36,11 @@ bool IsProgressJob(const QString& jobCommand);
 // A job whose command begins with "delete".
 bool IsDeleteJob(const QString& jobCommand);
 
+// The device whose table of contents a job's command changes (the device after an install's,
+// a copy's, a delete's or a rename's verb, or of a format or a table restore), read as the tool
+// runner splits the command; empty for a job that only reads a disk.
+QString WrittenDevice(const QString& jobCommand);
+
 // Whether a tool command (its arguments, the verb first) works with a networked console: one
 // of its device or source arguments is an address, or a game on one (name@address). Such a
 // command must not be held: the console's side would stop waiting for it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/gui/Program.h"
+#include "devices/gui/TocSafetyNet.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
@@ -36,6 +37,9 @@ struct FakeToolProgram {
 
     Program& start() {
         program->Start();
+        // The fake tool cannot name a disk or back up its table; the safety net is tested on
+        // the stand-in.
+        program->safetyNet().setEnabled(false);
         return *program;
     }
 

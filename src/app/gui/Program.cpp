@@ -20,10 +20,13 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/DeviceNames.h"
 #include "devices/gui/DriveTools.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
+#include "devices/gui/TocSafetyNet.h"
 #include "interpret/TextRules.h"
+#include "interpret/ToolFailure.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/QueueFile.h"
 #include "jobs/gui/InstallNow.h"
@@ -191,9 +194,11 @@ void Program::loadMainWindow() {
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
+    m_safetyNet = std::make_unique<TocSafetyNet>(m_dialogs);
     m_operations = std::make_unique<GameOperations>(OperationServices{
         main, m_state, *m_dispatch, m_dialogs, m_settings, m_jobQueue, m_pinger, *m_target,
-        *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); }});
+        *m_source, [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
+        m_safetyNet.get()});
     m_statusServer =
         std::make_unique<StatusServer>(m_state, m_runProgress, m_settings, m_dialogs, m_jobQueue,
                                        &main, m_frmStatus.get(), QLatin1String(ApplicationTitle));
@@ -213,6 +218,7 @@ void Program::loadSettingsWindow() {
     m_driveTools = std::make_unique<DriveTools>(
         m_state, *m_dispatch, [this](const QString& text) { m_interpreter->ParseOutput(text); },
         *m_StdIO, m_pinger, m_settings, m_dialogs, *m_guiLock, *m_trayIcon, m_frmMain->txtIP);
+    m_driveTools->setSafetyNet(*m_safetyNet);
     // The window can be destroyed and made anew; the interpreter follows its disk list.
     connect(m_settingsHost.get(), &SettingsWindowHost::created, this, [this](frmSettings* window) {
         KeepOnScreenWhenGrown(*window);
@@ -242,6 +248,7 @@ void Program::loadJobRunners() {
         *m_target,  m_pinger,        m_desktop,           m_dialogs,
         m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
+    m_queueRunner->setSafetyNet(*m_safetyNet);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),
@@ -390,7 +397,13 @@ void Program::powerOffConsoleAtExit() {
     if (m_pinger.PingConsole(address) < 0)
         return;
     // Straight through the runner, not the dispatch: the activity view is not updated.
-    m_StdIO->ExecuteProgram(ToolPath(), QStringLiteral("poweroff ") + address);
+    // The tool prints nothing when the console has been switched off; the user learns when it
+    // was not.
+    const QString output =
+        m_StdIO->ExecuteProgram(ToolPath(), QStringLiteral("poweroff ") + address);
+    if (const QString failure = ToolFailureText(ToolRun{output, m_StdIO->LastRunEnd()});
+        !failure.isEmpty())
+        m_dialogs.warn(PoweroffFailedMessage(address, failure));
 }
 
 void Program::removeTrayIcon() {

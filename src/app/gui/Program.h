@@ -15,6 +15,7 @@ class cStdIO;
 class Desktop;
 class Dialogs;
 class DriveTools;
+class TocSafetyNet;
 class GameOperations;
 class frmMain;
 class frmStatus;
@@ -103,6 +104,7 @@ public:
     GameOperations& gameOperations() { return *m_operations; }
     StatusServer& statusServer() { return *m_statusServer; }
     DriveTools& driveTools() { return *m_driveTools; }
+    TocSafetyNet& safetyNet() { return *m_safetyNet; }
     JobQueueHandler& jobQueueHandler() { return *m_jobQueueHandler; }
     ToolInterrupt& toolInterrupt() { return *m_interrupt; }
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
@@ -167,6 +169,7 @@ private:
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
     std::unique_ptr<AboutHandler> m_about;
+    std::unique_ptr<TocSafetyNet> m_safetyNet;
     std::unique_ptr<GameOperations> m_operations;
     std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;

@@ -202,6 +202,11 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
                    QStringLiteral("Backup and Restore HDLoader Table of Contents"), nullptr);
     cmdBackupTOC = button(fmTools, "cmdBackupTOC", QStringLiteral("Backup TOC"));
     cmdRestoreTOC = button(fmTools, "cmdRestoreTOC", QStringLiteral("Restore TOC"));
+    cmdEarlierTOC = button(fmTools, "cmdEarlierTOC", QStringLiteral("Earlier tables…"),
+                           QStringLiteral("Earlier tables of contents"));
+    cmdCheckDisk = button(fmTools, "cmdCheckDisk", QStringLiteral("Check disk"));
+    lblLastBackup = named(new QLabel(fmTools), "lblLastBackup", QStringLiteral("Last backup"));
+    lblLastBackup->setTextFormat(Qt::PlainText);
     {
         auto* v = new QVBoxLayout(fmTools);
         v->addWidget(lblSelectDevice);
@@ -220,8 +225,13 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
         auto* toc = new QHBoxLayout;
         toc->addWidget(cmdBackupTOC);
         toc->addWidget(cmdRestoreTOC);
+        toc->addWidget(cmdEarlierTOC);
         toc->addStretch(1);
         v->addLayout(toc);
+        auto* check = new QHBoxLayout;
+        check->addWidget(cmdCheckDisk);
+        check->addWidget(lblLastBackup, 1);
+        v->addLayout(check);
         v->addStretch(1);
     }
 
@@ -290,6 +300,8 @@ frmSettings::frmSettings(QWidget* parent) : QWidget(parent, Qt::Window) {
                                 cmdFormat,
                                 cmdBackupTOC,
                                 cmdRestoreTOC,
+                                cmdEarlierTOC,
+                                cmdCheckDisk,
                                 cmdDefaults,
                                 cmdExitNoSave,
                                 cmdExit};

@@ -72,6 +72,9 @@ public:
     QLabel* lblTOC = nullptr;
     QPushButton* cmdBackupTOC = nullptr;
     QPushButton* cmdRestoreTOC = nullptr;
+    QPushButton* cmdEarlierTOC = nullptr; // the tables kept before each change of the disk
+    QPushButton* cmdCheckDisk = nullptr;
+    QLabel* lblLastBackup = nullptr;
 
     // Below the tabs
     QPushButton* cmdDefaults = nullptr;

@@ -10,6 +10,8 @@
 #include "devices/FileBeside.h"
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
+#include "devices/gui/TocSafetyNet.h"
+#include "devices/gui/frmEarlierTables.h"
 #include "interpret/QueryListing.h"
 #include "interpret/TextRules.h"
 #include "interpret/ToolFailure.h"
@@ -23,8 +25,11 @@
 #include <QComboBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTreeWidget>
 
 namespace {
 
@@ -49,6 +54,8 @@ void DriveTools::attach(frmSettings* window) {
     connect(window->cmdFormat, &QPushButton::clicked, this, &DriveTools::cmdFormat_Click);
     connect(window->cmdBackupTOC, &QPushButton::clicked, this, &DriveTools::cmdBackupTOC_Click);
     connect(window->cmdRestoreTOC, &QPushButton::clicked, this, &DriveTools::cmdRestoreTOC_Click);
+    connect(window->cmdEarlierTOC, &QPushButton::clicked, this, &DriveTools::cmdEarlierTOC_Click);
+    connect(window->cmdCheckDisk, &QPushButton::clicked, this, &DriveTools::cmdCheckDisk_Click);
     connect(window->cmbHD, &QComboBox::currentIndexChanged, this, &DriveTools::cmbHD_Click);
     window->cmdFormat->setEnabled(window->cmbHD->count() > 0);
     cmbHD_Click();
@@ -84,10 +91,10 @@ void DriveTools::refreshList() {
     }
     const bool any = list->count() > 0;
     m_window->cmdFormat->setEnabled(any);
-    if (!any) {
-        m_window->cmdBackupTOC->setEnabled(false);
-        m_window->cmdRestoreTOC->setEnabled(false);
-    }
+    if (!any)
+        for (QPushButton* b : {m_window->cmdBackupTOC, m_window->cmdRestoreTOC,
+                               m_window->cmdEarlierTOC, m_window->cmdCheckDisk})
+            b->setEnabled(false);
     cmbHD_Click();
 }
 
@@ -107,7 +114,29 @@ void DriveTools::cmbHD_Click() {
     const bool inUse = EntryInUse(list->currentText());
     m_window->cmdBackupTOC->setEnabled(offered);
     m_window->cmdRestoreTOC->setEnabled(offered && !inUse);
+    m_window->cmdEarlierTOC->setEnabled(offered);
+    m_window->cmdCheckDisk->setEnabled(offered);
     m_window->cmdFormat->setEnabled(list->count() > 0 && !inUse);
+    showLastBackup();
+}
+
+void DriveTools::showLastBackup() {
+    if (!m_window)
+        return;
+    QLabel* label = m_window->lblLastBackup;
+    const QComboBox* list = m_window->cmbHD;
+    if (!m_safetyNet || list->currentIndex() < 0 || !TocToolsOffered(list->currentText())) {
+        label->clear();
+        return;
+    }
+    const QString device = isConsoleEntry(list->currentIndex())
+                               ? list->currentText()
+                               : DiskDeviceName(list->currentText());
+    if (device.isEmpty() || !ArgumentProblem(ArgumentKind::ConsoleAddress, device).isEmpty()) {
+        label->clear();
+        return;
+    }
+    label->setText(LastBackupText(m_safetyNet->lastBackup(device)));
 }
 
 void DriveTools::showBalloon(const QString& text) {
@@ -124,6 +153,19 @@ QString DriveTools::execute(const QString& arguments) {
     }
     m_guiLock.EnableGUI(true);
     return ToolFailureText(run);
+}
+
+bool DriveTools::backUpBeforeWrite(const QString& device) {
+    if (!m_safetyNet)
+        return true;
+    m_guiLock.EnableGUI(false);
+    bool goOn = false;
+    {
+        BusyPointer busy;
+        goOn = m_safetyNet->BackUpBeforeWrite(device);
+    }
+    m_guiLock.EnableGUI(true);
+    return goOn;
 }
 
 void DriveTools::cmdFormat_Click() {
@@ -145,6 +187,9 @@ void DriveTools::cmdFormat_Click() {
     }
     if (m_dialogs.message(FormatConfirmText(entry), MessageIcon::Critical, MessageButtons::YesNo,
                           FormatConfirmTitle()) != MessageAnswer::Yes)
+        return;
+    // A disk of another format has no table of contents to keep.
+    if (TocToolsOffered(entry) && !backUpBeforeWrite(device))
         return;
 
     m_guiLock.EnableGUI(false);
@@ -275,10 +320,148 @@ void DriveTools::cmdRestoreTOC_Click() {
     const std::optional<QString> file = tocFileForCommand(m_dialogs.openFile(request));
     if (!file)
         return;
-    const QString failure = execute(RestoreTocArguments(*device, *file));
+    restoreTable(*device, *file);
+}
+
+void DriveTools::restoreTable(const QString& device, const QString& file) {
+    if (!backUpBeforeWrite(device))
+        return;
+    const QString failure = execute(RestoreTocArguments(device, file));
+    showLastBackup();
     if (!failure.isEmpty()) {
-        m_dialogs.warn(RestoreFailedMessage(*device, failure, *file));
+        m_dialogs.warn(RestoreFailedMessage(device, failure, file));
         return;
     }
-    showBalloon(TocRestoredBalloonText(*device, *file));
+    showBalloon(TocRestoredBalloonText(device, file));
+}
+
+std::optional<QString> DriveTools::selectedDevice() {
+    const int index = m_window->cmbHD->currentIndex();
+    if (index < 0)
+        return std::nullopt;
+    const QString entry = m_window->cmbHD->itemText(index);
+    const QString device = isConsoleEntry(index) ? entry : DiskDeviceName(entry);
+    if (device.isEmpty()) {
+        m_dialogs.warn(NoDeviceNameMessage(entry));
+        return std::nullopt;
+    }
+    if (isConsoleEntry(index)) {
+        if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, entry);
+            !problem.isEmpty()) {
+            m_dialogs.warn(problem);
+            return std::nullopt;
+        }
+    }
+    return device;
+}
+
+void DriveTools::cmdEarlierTOC_Click() {
+    if (!m_window || !m_safetyNet)
+        return;
+    const std::optional<QString> device = selectedDevice();
+    if (!device)
+        return;
+    if (!m_earlier) {
+        m_earlier = new frmEarlierTables(m_window);
+        m_earlier->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_earlier->lstBackups, &QTreeWidget::currentItemChanged, this,
+                &DriveTools::earlierTableChosen);
+        connect(m_earlier->cmdRestore, &QPushButton::clicked, this,
+                &DriveTools::cmdRestoreEarlier_Click);
+    }
+    fillEarlierTables(*device);
+    m_earlier->show();
+    m_earlier->raise();
+    m_earlier->activateWindow();
+}
+
+void DriveTools::fillEarlierTables(const QString& device) {
+    frmEarlierTables& w = *m_earlier;
+    w.setProperty("device", device);
+    QString reason;
+    {
+        BusyPointer busy;
+        m_earlierShown = m_safetyNet->backups(device, &reason);
+    }
+    w.lstBackups->clear();
+    w.lstGames->clear();
+    if (!reason.isEmpty())
+        w.lblDevice->setText(EarlierTablesUnknownText(device, reason));
+    else if (m_earlierShown.isEmpty())
+        w.lblDevice->setText(NoEarlierTablesText(device));
+    else
+        w.lblDevice->setText(EarlierTablesCaption(device));
+    for (const TocBackup& backup : std::as_const(m_earlierShown))
+        new QTreeWidgetItem(w.lstBackups,
+                            {BackupTimeText(backup.time), GameCountText(backup.games)});
+    if (w.lstBackups->topLevelItemCount() > 0)
+        w.lstBackups->setCurrentItem(w.lstBackups->topLevelItem(0));
+    earlierTableChosen();
+}
+
+void DriveTools::earlierTableChosen() {
+    if (!m_earlier)
+        return;
+    frmEarlierTables& w = *m_earlier;
+    const int row = w.lstBackups->indexOfTopLevelItem(w.lstBackups->currentItem());
+    w.lstGames->clear();
+    const bool chosen = row >= 0 && row < m_earlierShown.size();
+    w.cmdRestore->setEnabled(chosen);
+    if (chosen)
+        w.lstGames->addItems(m_earlierShown.at(row).names);
+}
+
+void DriveTools::cmdRestoreEarlier_Click() {
+    if (!m_earlier || !m_window || !toolAvailable())
+        return;
+    const int row =
+        m_earlier->lstBackups->indexOfTopLevelItem(m_earlier->lstBackups->currentItem());
+    if (row < 0 || row >= m_earlierShown.size())
+        return;
+    const QString file = m_earlierShown.at(row).path;
+    const QString shownDevice = m_earlier->property("device").toString();
+    // The same checks as Restore TOC: the console answers, the user agrees.
+    const std::optional<QString> device = tocDeviceReference();
+    if (!device)
+        return;
+    if (*device != shownDevice) {
+        m_dialogs.warn(EarlierTablesOtherDeviceMessage(shownDevice, *device));
+        return;
+    }
+    if (m_dialogs.message(RestoreConfirmText(), MessageIcon::Exclamation, MessageButtons::YesNo) !=
+        MessageAnswer::Yes)
+        return;
+    if (const QString problem = ArgumentProblem(ArgumentKind::FilePath, file); !problem.isEmpty()) {
+        m_dialogs.warn(problem);
+        return;
+    }
+    restoreTable(*device, file);
+    if (m_earlier)
+        fillEarlierTables(*device);
+}
+
+void DriveTools::cmdCheckDisk_Click() {
+    if (!m_window || !m_safetyNet || !toolAvailable())
+        return;
+    const std::optional<QString> device = tocDeviceReference();
+    if (!device)
+        return;
+    m_guiLock.EnableGUI(false);
+    DiagReport report;
+    {
+        BusyPointer busy;
+        report = m_safetyNet->CheckDisk(*device);
+    }
+    m_guiLock.EnableGUI(true);
+    switch (report.outcome) {
+    case DiagReport::Outcome::Sound:
+        m_dialogs.message(DiagSoundMessage(*device), MessageIcon::Information);
+        break;
+    case DiagReport::Outcome::Problems:
+        m_dialogs.warn(DiagProblemsMessage(*device, report.lines));
+        break;
+    case DiagReport::Outcome::Failed:
+        m_dialogs.warn(DiagFailedMessage(*device, report.failure));
+        break;
+    }
 }

@@ -9,6 +9,7 @@
 #include "devices/DeviceNames.h"
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
+#include "interpret/ToolFailure.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/gui/Dialogs.h"
 
@@ -113,7 +114,7 @@ void SourceSelection::cmbOptical_Click() {
         m_tool.ShowToolMissing();
         return;
     }
-    readDiscInfo(DiscInfoArguments(SelectedOpticalDevice()));
+    readDiscInfo(DiscInfoArguments(SelectedOpticalDevice()), SelectedOpticalDevice());
 }
 
 void SourceSelection::cmdISO_Click() {
@@ -147,7 +148,7 @@ void SourceSelection::openImage(const QString& path) {
     }
     m_compat.ClearCompatFlags();
     m_window.txtISO->setText(path);
-    readDiscInfo(ImageInfoArguments(path));
+    readDiscInfo(ImageInfoArguments(path), path);
 }
 
 void SourceSelection::OpenImages(const QStringList& paths) {
@@ -181,12 +182,21 @@ void SourceSelection::txtISO_Change(const QString& text) {
     m_compat.IsoPathChanged(text);
 }
 
-void SourceSelection::readDiscInfo(const QString& arguments) {
+void SourceSelection::readDiscInfo(const QString& arguments, const QString& source) {
     // A source that cannot be read must not keep the size of the game read before it.
     m_state.GameSizeMB.clear();
     m_state.blnReadingDiscInfo = true;
     BusyPointer busy;
-    const QString output = m_tool.HDL_Command(arguments).output;
+    const ToolRun run = m_tool.HDL_Command(arguments);
     if (m_parseOutput)
-        m_parseOutput(output);
+        m_parseOutput(run.output);
+    if (!m_state.blnReadingDiscInfo)
+        return; // the interpreter has read the answer and said what there was to say
+    // No game line and no answer the interpreter knows (an image that is not a game disc, a
+    // file the tool cannot open, a tool that is missing or failed without a word): the tool's
+    // own words, or how it ended, are shown, so that a failed read is never taken for an empty
+    // one.
+    m_state.blnReadingDiscInfo = false;
+    if (const QString failure = ToolFailureText(run); !failure.isEmpty())
+        m_dialogs.warn(DiscInfoFailedText(source, failure));
 }

@@ -40,8 +40,9 @@ public:
     void txtISO_Change(const QString& text);
 
 private:
-    // Runs "cdvd_info2" with the given arguments and lets the interpreter read the answer.
-    void readDiscInfo(const QString& arguments);
+    // Runs "cdvd_info2" with the given arguments and lets the interpreter read the answer;
+    // an answer it cannot read is shown with the source's name.
+    void readDiscInfo(const QString& arguments, const QString& source);
     void selectImageMode();
     // What Browse does with the file the dialog returned.
     void openImage(const QString& path);

@@ -4,8 +4,11 @@
 #include "app/gui/GuiLock.h"
 #include "app/gui/SoundMenu.h"
 #include "app/gui/Topmost.h"
+#include "app/gui/TrayIconHandler.h"
 #include "config/SettingsStore.h"
 #include "devices/FileBeside.h"
+#include "devices/gui/TocSafetyNet.h"
+#include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
 #include "jobs/RunProgress.h"
@@ -36,6 +39,11 @@ void QueueRunner::RunQueue() {
     JobQueue& queue = m_services.queue;
 
     m_services.guiLock.EnableGUI(false);
+    if (!backUpWrittenDisks()) {
+        m_services.guiLock.EnableGUI(true);
+        m_running = false;
+        return;
+    }
     m_services.status.setRunInProgress(true);
     m_steps.prepareEndActions();
     m_steps.showStatusWindow(false);
@@ -83,6 +91,9 @@ void QueueRunner::runJob(int row) {
     progress.restartJobClock();
     const QString command = queue.jobCommand(row);
     progress.setTask(JobDescription(command));
+    if (const QString written = WrittenDevice(command);
+        !written.isEmpty() && !m_writtenDisks.contains(written))
+        m_writtenDisks << written;
 
     OutputFileAtStart file;
     if (!prepareOutputFile(row, command, file))
@@ -202,6 +213,36 @@ void QueueRunner::abortRemainingJobs(int fromRow) {
             queue.setJobResult(row, JobAborted);
 }
 
+bool QueueRunner::backUpWrittenDisks() {
+    m_writtenDisks.clear();
+    m_services.status.window().lblDiskCheck->hide();
+    if (!m_safetyNet)
+        return true;
+    QStringList disks;
+    const JobQueue& queue = m_services.queue;
+    for (int row = 1; row <= queue.jobCount(); ++row)
+        if (!IsJobDone(queue.jobResult(row)))
+            disks << WrittenDevice(queue.jobCommand(row));
+    return m_safetyNet->BackUpBeforeWrite(disks);
+}
+
+void QueueRunner::checkWrittenDisks() {
+    if (!m_safetyNet || m_services.tool.refusesCommands())
+        return;
+    QStringList lines;
+    for (const QString& disk : std::as_const(m_writtenDisks))
+        if (m_safetyNet->CheckDisk(disk).outcome == DiagReport::Outcome::Problems)
+            lines << DiagProblemsStatusLine(disk);
+    if (lines.isEmpty())
+        return;
+    QLabel* line = m_services.status.window().lblDiskCheck;
+    line->setText(lines.join(u'\n'));
+    line->show();
+    if (value(m_services.settings.read(QStringLiteral("BalloonTips"))) == 0)
+        for (const QString& text : std::as_const(lines))
+            m_services.trayIcon.ShowBalloon(text);
+}
+
 void QueueRunner::endRun() {
     m_steps.stopStatusServerIfRunning();
     m_services.guiLock.EnableGUI(true);
@@ -211,6 +252,7 @@ void QueueRunner::endRun() {
     m_steps.hideStatusIfChosen();
     if (DeviceHasQueuedJob(m_services.queue, m_steps.deviceName()))
         m_steps.refreshDevice();
+    checkWrittenDisks();
     const QString tasksSound = m_services.sounds.tasksSound();
     if (SoundChosen(tasksSound))
         m_services.desktop.playSound(tasksSound);

@@ -5,6 +5,9 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+
+class TocSafetyNet;
 
 // "Start Job Queue": runs the queued jobs one after another, from the first row to the last,
 // each as one run of the tool, while the status window shows the progress. The main window is
@@ -36,6 +39,9 @@ public:
 
     // The status page's start and stop (the program's own, or a test's).
     void setStatusServer(StatusServerControl& server) { m_services.statusServer = &server; }
+    // Backs up the table of contents of every disk the run will write before it starts, and
+    // checks the disks it wrote when it ends.
+    void setSafetyNet(TocSafetyNet& safetyNet) { m_safetyNet = &safetyNet; }
 
 signals:
     void finished();
@@ -52,9 +58,15 @@ private:
     void finishJob(int row, const OutputFileAtStart& file);
     void abortRemainingJobs(int fromRow);
     void endRun();
+    // The disks the pending jobs write, backed up; false when the user chose not to go on.
+    bool backUpWrittenDisks();
+    // Runs diag on the disks written in this run and warns of what it found.
+    void checkWrittenDisks();
 
     JobRunServices m_services;
     JobRunSteps m_steps;
     InstallVerification m_verification;
     bool m_running = false;
+    TocSafetyNet* m_safetyNet = nullptr;
+    QStringList m_writtenDisks; // by the jobs run so far in this run
 };

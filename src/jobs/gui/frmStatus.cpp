@@ -70,6 +70,11 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblServer->setTextFormat(Qt::PlainText);
     lblServer->setAccessibleDescription(tr("Remote status page"));
     lblServer->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    lblDiskCheck = named(new QLabel(this), "lblDiskCheck");
+    lblDiskCheck->setWordWrap(true);
+    lblDiskCheck->setTextFormat(Qt::PlainText);
+    lblDiskCheck->setAccessibleDescription(tr("Disk check"));
+    lblDiskCheck->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     // The labels that show values are read by their text; what a bare value (a time, the job's
     // title) stands for is in their accessible description.
@@ -108,6 +113,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addLayout(endActions);
     layout->addLayout(buttons);
     layout->addWidget(lblServer);
+    layout->addWidget(lblDiskCheck);
 
     // Keyboard order follows the reading order of the window.
     setTabOrder(chkShutdownPS2, chkShutdown);
@@ -131,6 +137,8 @@ void frmStatus::Unload() {
     lblSpeed->setText(tr("Speed: n/a"));
     lblServer->clear();
     lblServer->hide();
+    lblDiskCheck->clear();
+    lblDiskCheck->hide();
     for (QCheckBox* box : {chkStandby, chkShutdown, chkShutdownPS2}) {
         box->setChecked(false);
         box->setEnabled(true);

@@ -38,5 +38,6 @@ public:
     QLabel* lblJob;
     QLabel* lblFinish;
     QLabel* lblSpeed;
-    QLabel* lblServer; // why the remote status page is not served; hidden otherwise
+    QLabel* lblServer;    // why the remote status page is not served; hidden otherwise
+    QLabel* lblDiskCheck; // what the check of a written disk found; hidden when it found nothing
 };

@@ -48,6 +48,8 @@ void DeleteHandler::mnuDeleteNow_Click() {
     if (s.dialogs.message(DeleteNowQuestion(names), MessageIcon::Exclamation,
                           MessageButtons::YesNo) != MessageAnswer::Yes)
         return;
+    if (!names.isEmpty() && !s.backUpBeforeWrite(*device))
+        return;
 
     QString lastDeleted;
     QList<DeleteFailure> failures;

@@ -3,6 +3,7 @@
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "devices/gui/TargetSelection.h"
+#include "devices/gui/TocSafetyNet.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/JobQueueHandler.h"
@@ -65,4 +66,8 @@ QStringList SelectedGameNames(const QTreeWidget& lstHD) {
             names << item->text(0);
     }
     return names;
+}
+
+bool OperationServices::backUpBeforeWrite(const QString& device) const {
+    return !safetyNet || safetyNet->BackUpBeforeWrite(device);
 }

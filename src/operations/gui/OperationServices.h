@@ -16,6 +16,7 @@ class QTreeWidgetItem;
 class Settings;
 class SourceSelection;
 class TargetSelection;
+class TocSafetyNet;
 class ToolDispatch;
 class frmMain;
 
@@ -32,6 +33,11 @@ struct OperationServices {
     TargetSelection& target;
     SourceSelection& source;
     std::function<void(const QString&)> showBalloon; // the notification area's balloon
+    TocSafetyNet* safetyNet = nullptr;               // backs up a disk's table before it is changed
+
+    // Backs up the table of contents of the device before a change; true when the change may
+    // go on (always without a safety net).
+    bool backUpBeforeWrite(const QString& device) const;
 
     // Shows the balloon unless the user has turned balloons off ("BalloonTips").
     void balloon(const QString& text) const;

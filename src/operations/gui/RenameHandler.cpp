@@ -79,7 +79,7 @@ bool RenameHandler::AfterLabelEdit(int row, const QString& newText) {
     if (s.refused(ArgumentKind::GameName, oldName) || s.refused(ArgumentKind::GameName, newText))
         return false;
     const std::optional<QString> device = s.deviceReference();
-    if (!device)
+    if (!device || !s.backUpBeforeWrite(*device))
         return false;
 
     // The list shows the new name while the tool works, as an edit that was taken does.
