@@ -15,10 +15,13 @@
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -135,6 +138,33 @@ private slots:
         // Nothing is running: nothing to hold.
         QVERIFY(!b.pauseButton().isEnabled());
         QVERIFY(!b.progress().paused());
+    }
+
+    // Install Now is held and continued the same way.
+    void installNowCanBeHeld() {
+        PauseBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.window.optLocal->click();
+        b.window.cmbHD->setCurrentIndex(b.window.cmbHD->findText(Disk, Qt::MatchStartsWith));
+        b.window.cmdAttach->click(); // the free space
+        b.dialogs.answerText(b.source);
+        b.window.cmdISO->click();
+        QCOMPARE(b.window.txtGameName->text(), QStringLiteral("HELD"));
+        b.dialogs.clear();
+        bool held = false;
+        b.onceCopying([&] {
+            b.pauseButton().click();
+            QTest::qWait(300);
+            const qint64 atPause = b.written();
+            QTest::qWait(1500);
+            held = b.runner.Paused() && b.written() == atPause && b.progress().paused();
+            b.pauseButton().click();
+        });
+        b.window.cmdInstall->click();
+        QVERIFY(held);
+        QVERIFY(!b.runner.Paused());
+        const SimFixture::Result toc = b.sim.run({"hdl_toc", Disk});
+        QVERIFY2(toc.output.contains("   HELD\r\n"), qPrintable(toc.output));
     }
 
     // Stop or Exit while the job is held: the tool is continued and interrupted in one step,
