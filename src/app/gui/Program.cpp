@@ -268,6 +268,7 @@ void Program::loadJobRunners() {
     m_queueRunner->setSafetyNet(*m_safetyNet);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
+    m_installNow->setSafetyNet(*m_safetyNet);
     connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),
             &InstallNow::cmdInstall_Click);
 
