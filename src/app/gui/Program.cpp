@@ -21,6 +21,7 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "devices/gui/DriveTools.h"
+#include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "devices/gui/TocSafetyNet.h"
@@ -36,6 +37,7 @@
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/InstallJobCreator.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Pinger.h"
@@ -191,6 +193,13 @@ void Program::loadMainWindow() {
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
+    m_batch = std::make_unique<BatchInstall>(BatchInstall::Services{
+        main, m_state, *m_dispatch, *m_StdIO, m_settings, m_dialogs, m_jobQueue,
+        [this] { return m_installJobs->CurrentRequest(); },
+        [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
+        [this](bool enable) { m_guiLock->EnableGUI(enable); }});
+    m_source->setBatchOpener([this](const QStringList& images) { m_batch->Open(images); });
+    m_drop = std::make_unique<ImageDrop>(main, [this](const QStringList& paths) { OpenFiles(paths); });
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
     m_safetyNet = std::make_unique<TocSafetyNet>(m_dialogs);
     m_operations = std::make_unique<GameOperations>(OperationServices{

@@ -9,6 +9,8 @@
 #include <memory>
 
 class AboutHandler;
+class BatchInstall;
+class ImageDrop;
 class ActivityView;
 class CompatMenu;
 class cStdIO;
@@ -100,6 +102,7 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
+    BatchInstall& batchInstall() { return *m_batch; }
     AboutHandler& about() { return *m_about; }
     GameOperations& gameOperations() { return *m_operations; }
     StatusServer& statusServer() { return *m_statusServer; }
@@ -168,6 +171,8 @@ private:
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
+    std::unique_ptr<BatchInstall> m_batch;
+    std::unique_ptr<ImageDrop> m_drop;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<TocSafetyNet> m_safetyNet;
     std::unique_ptr<GameOperations> m_operations;
