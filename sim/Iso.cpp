@@ -381,8 +381,9 @@ CueSheet ReadCueSheet(const std::string& path) {
     text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
 
     std::string file, mode;
+    bool indexed = false;
     std::size_t start = 0;
-    while (start < text.size() && mode.empty()) {
+    while (start < text.size() && !indexed) {
         std::size_t end = text.find('\n', start);
         std::string line =
             text.substr(start, end == std::string::npos ? std::string::npos : end - start);
@@ -391,7 +392,9 @@ CueSheet ReadCueSheet(const std::string& path) {
         const std::string word = Keyword(line, rest);
         if (word == "FILE" && file.empty())
             file = FileName(rest);
-        else if (word == "TRACK" && !file.empty())
+        else if (word == "INDEX" && !mode.empty())
+            indexed = true;
+        else if (word == "TRACK" && !file.empty() && mode.empty())
             mode = ToLower(rest.substr(rest.find_first_of(" \t") == std::string::npos
                                            ? rest.size()
                                            : rest.find_first_of(" \t")));
@@ -413,7 +416,9 @@ CueSheet ReadCueSheet(const std::string& path) {
         sheet.status = CueSheet::Status::BrokenLink;
         return sheet;
     }
-    if (mode == "mode1/2048")
+    if (!indexed)
+        sheet.status = CueSheet::Status::Invalid; // a track without its INDEX 01
+    else if (mode == "mode1/2048")
         sheet.status = CueSheet::Status::Ok;
     else if (mode.size() > 5 && mode.substr(mode.size() - 5) == "/2048")
         sheet.status = CueSheet::Status::Invalid;
