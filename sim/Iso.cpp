@@ -344,7 +344,8 @@ std::string Keyword(const std::string& line, std::string& rest) {
     if (start == std::string::npos)
         return {};
     std::size_t end = line.find_first_of(" \t", start);
-    std::string word = line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    std::string word =
+        line.substr(start, end == std::string::npos ? std::string::npos : end - start);
     for (char& c : word)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     rest = end == std::string::npos ? std::string() : Trim(line.substr(end));

@@ -28,9 +28,10 @@ constexpr int kExitNotPs2Disc = 112;  // not a PlayStation CD-ROM/DVD-ROM
 constexpr int kExitUnsupported = 114; // an input or output the tool cannot use
 constexpr int kExitInUse = 116;
 constexpr int kExitInvalidInput = 116; // an input the tool knows but cannot read
-constexpr int kExitBrokenLink = 121;   // a cue sheet names a file that is not there       // the bridge's refusal of a disk this computer uses
-constexpr int kExitDiagNotPs2 = 101;  // diag: the disk holds no PS2 table of contents
-constexpr int kExitTocBroken = 107;   // the table of contents does not read
+constexpr int kExitBrokenLink = 121;   // a cue sheet names a file that is not there       // the
+                                       // bridge's refusal of a disk this computer uses
+constexpr int kExitDiagNotPs2 = 101;   // diag: the disk holds no PS2 table of contents
+constexpr int kExitTocBroken = 107;    // the table of contents does not read
 
 // One failure of a verb: the line the tool prints and its exit code.
 struct Failure {

@@ -225,18 +225,20 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("words");
         QTest::newRow("quoted file name")
-            << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")
+            << QByteArray(
+                   "FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")
             << 0 << QByteArray("KB \"GAME A\" \"SLUS_100.01\"");
         QTest::newRow("bare file name, CR LF")
-            << QByteArray("FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n")
+            << QByteArray(
+                   "FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n")
             << 0 << QByteArray("KB \"GAME A\" \"SLUS_100.01\"");
         QTest::newRow("a disc that is not a PlayStation disc")
-            << QByteArray("FILE \"foreign.iso\" BINARY\n  TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n")
+            << QByteArray(
+                   "FILE \"foreign.iso\" BINARY\n  TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n")
             << 112 << QByteArray("sheet.cue: not a Playstation CD-ROM/DVD-ROM.");
         QTest::newRow("names a file that is not there")
             << QByteArray("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n")
-            << 121
-            << QByteArray("Broken link (linked file not found).");
+            << 121 << QByteArray("Broken link (linked file not found).");
         QTest::newRow("track without an index")
             << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n") << 116
             << QByteArray("Input or output is supported, but invalid.");
@@ -244,12 +246,10 @@ private slots:
             << QByteArray("garbage\n") << 114 << QByteArray("Input or output is unsupported.");
         QTest::newRow("MODE2/2048 track")
             << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE2/2048\n  INDEX 01 00:00:00\n")
-            << 116
-            << QByteArray("Input or output is supported, but invalid.");
+            << 116 << QByteArray("Input or output is supported, but invalid.");
         QTest::newRow("raw sectors over a plain image")
             << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n")
-            << 111
-            << QByteArray("sheet.cue: bad ISOFS.");
+            << 111 << QByteArray("sheet.cue: bad ISOFS.");
     }
     void cueSheetsAsTheRealToolReadsThem() {
         QFETCH(QByteArray, sheet);
@@ -266,7 +266,8 @@ private slots:
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
         if (realDir.isEmpty())
             return;
-        const Run real = runTool(realDir + QStringLiteral("/hdl_dump-0.9.2"), {"cdvd_info2", "sheet.cue"});
+        const Run real =
+            runTool(realDir + QStringLiteral("/hdl_dump-0.9.2"), {"cdvd_info2", "sheet.cue"});
         QVERIFY2(real.code == status && real.out.contains(words), real.out.constData());
     }
 

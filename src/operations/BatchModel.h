@@ -23,8 +23,8 @@ struct BatchEntry {
     QString gameSizeMB; // as the disc information gives it
     QString mediaType = QStringLiteral("DVD-ROM");
     CompatFlagSet flags{};
-    QString reason;   // why it is not a game or was not read
-    QString refusal;  // why the check refuses to queue it; empty when it may be queued
+    QString reason;  // why it is not a game or was not read
+    QString refusal; // why the check refuses to queue it; empty when it may be queued
     bool checked = false;
 };
 
@@ -45,8 +45,16 @@ InstallRequest BatchRequest(const InstallRequest& base, const BatchEntry& entry)
 class BatchModel final : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { FileColumn, NameColumn, StartupColumn, SizeColumn, TypeColumn, FlagsColumn,
-                  StatusColumn, ColumnCount };
+    enum Column {
+        FileColumn,
+        NameColumn,
+        StartupColumn,
+        SizeColumn,
+        TypeColumn,
+        FlagsColumn,
+        StatusColumn,
+        ColumnCount
+    };
 
     explicit BatchModel(QObject* parent = nullptr);
 

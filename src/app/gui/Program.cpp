@@ -35,9 +35,9 @@
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
-#include "operations/gui/BatchInstall.h"
 #include "operations/gui/InstallJobCreator.h"
 #include "platform/ApplicationTitle.h"
 #include "platform/Pinger.h"
@@ -193,13 +193,14 @@ void Program::loadMainWindow() {
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
-    m_batch = std::make_unique<BatchInstall>(BatchInstall::Services{
-        main, m_state, *m_dispatch, *m_StdIO, m_settings, m_dialogs, m_jobQueue,
-        [this] { return m_installJobs->CurrentRequest(); },
-        [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
-        [this](bool enable) { m_guiLock->EnableGUI(enable); }});
+    m_batch = std::make_unique<BatchInstall>(
+        BatchInstall::Services{main, m_state, *m_dispatch, *m_StdIO, m_settings, m_dialogs,
+                               m_jobQueue, [this] { return m_installJobs->CurrentRequest(); },
+                               [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
+                               [this](bool enable) { m_guiLock->EnableGUI(enable); }});
     m_source->setBatchOpener([this](const QStringList& images) { m_batch->Open(images); });
-    m_drop = std::make_unique<ImageDrop>(main, [this](const QStringList& paths) { OpenFiles(paths); });
+    m_drop =
+        std::make_unique<ImageDrop>(main, [this](const QStringList& paths) { OpenFiles(paths); });
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
     m_safetyNet = std::make_unique<TocSafetyNet>(m_dialogs);
     m_operations = std::make_unique<GameOperations>(OperationServices{

@@ -1,6 +1,7 @@
 #include "operations/gui/BatchInstall.h"
 
 #include "app/AppState.h"
+#include "app/gui/WindowPlace.h"
 #include "config/SettingsStore.h"
 #include "devices/DeviceNames.h"
 #include "interpret/DiscInfo.h"
@@ -18,6 +19,8 @@
 #include "tool/gui/ToolDispatch.h"
 
 #include <QAction>
+#include <QEvent>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QProgressBar>
@@ -71,6 +74,17 @@ void BatchInstall::ensureWindow() {
     connect(w.lstBatch->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BatchInstall::currentRowChanged);
     connect(&m_model, &QAbstractItemModel::dataChanged, this, &BatchInstall::updateControls);
+    w.installEventFilter(this);
+    CentreWindowOver(w, m_s.mainWindow);
+}
+
+bool BatchInstall::eventFilter(QObject* watched, QEvent* event) {
+    // Back from the main window, where the target may have changed: the entries are checked
+    // against it again.
+    if (m_window && watched == m_window.get() && event->type() == QEvent::WindowActivate &&
+        !m_reading)
+        recheck();
+    return QObject::eventFilter(watched, event);
 }
 
 void BatchInstall::Open(const QStringList& images) {
@@ -108,6 +122,12 @@ void BatchInstall::readWaiting() {
         m_s.enableMainWindow(true);
     recheck();
     updateControls();
+    QTableView& table = *m_window->lstBatch;
+    table.resizeColumnsToContents();
+    // A long file name or status is read in its tool tip.
+    constexpr int WidestColumn = 280;
+    for (int column = 0; column < BatchModel::ColumnCount; ++column)
+        table.setColumnWidth(column, qMin(table.columnWidth(column), WidestColumn));
 }
 
 void BatchInstall::readEntry(int row) {
@@ -132,9 +152,9 @@ void BatchInstall::readEntry(int row) {
     }
     const DiscInfo info = ParseDiscInfo(run.output);
     if (info.recognised && run.end.succeeded()) {
-        m_model.setRead(row, info, m_window->optNameLabel->isChecked()
-                                       ? BatchNameSource::DiscLabel
-                                       : BatchNameSource::FileName);
+        m_model.setRead(row, info,
+                        m_window->optNameLabel->isChecked() ? BatchNameSource::DiscLabel
+                                                            : BatchNameSource::FileName);
         recheck();
     } else if (info.notPs2Disc) {
         m_model.setNotGame(row, FirstLine(run.output));
@@ -226,8 +246,8 @@ void BatchInstall::updateControls() {
         return;
     frmBatch& w = *m_window;
     const int count = m_model.size();
-    const int pending = m_model.countIn(BatchEntry::State::Waiting) +
-                        m_model.countIn(BatchEntry::State::Reading);
+    const int pending =
+        m_model.countIn(BatchEntry::State::Waiting) + m_model.countIn(BatchEntry::State::Reading);
     w.picProgress->setMaximum(qMax(count, 1));
     w.picProgress->setValue(count - pending);
     if (m_reading) {

@@ -63,6 +63,9 @@ public:
     // "Reading 3 of 40".
     static QString ReadingText(int number, int count);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ensureWindow();
     void readWaiting();

@@ -39,7 +39,9 @@ public:
 
 } // namespace
 
-frmBatch::frmBatch(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A dialog of the main window without being modal: it stays above it, and the main window can
+// still be used (to choose the target) while it is open.
+frmBatch::frmBatch(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     setObjectName(QStringLiteral("frmBatch"));
     setWindowTitle(QStringLiteral("Add Several Games"));
 
