@@ -12,6 +12,7 @@
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "support/NullPlatform.h"
+#include "support/SimState.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 
@@ -300,13 +301,7 @@ void BM_PausedJobCostsNothing(benchmark::State& state) {
         return;
     }
     const QString games = bench.dir.filePath("state/devices/hdd2/games");
-    const auto written = [&] {
-        qint64 size = 0;
-        for (const QFileInfo& part :
-             QDir(games).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            size += QFileInfo(part.filePath() + "/data.iso").size();
-        return size;
-    };
+    const auto written = [&] { return UnfinishedGameBytes(games); };
     frmStatus& status = bench.program->statusWindow();
     cStdIO& runner = bench.program->StdIO();
     double kestovaCpuMs = 0, toolCpuMs = 0, resumedPercent = 0, firstOutputMs = -1;

@@ -1,4 +1,5 @@
 #include "Commands.h"
+#include "operations/PartitionName.h"
 
 #include "Iso.h"
 #include "State.h"
@@ -47,6 +48,7 @@ const char kUsage[] =
     "\r\n"
     "  query\r\n"
     "  hdl_toc <device>\r\n"
+    "  toc <device>\r\n"
     "  cdvd_info2 <image file | optical drive>\r\n"
     "  inject_cd <target> <name> <source> [startup] [flags]\r\n"
     "  inject_dvd <target> <name> <source> [startup] [flags]\r\n"
@@ -346,6 +348,42 @@ int CmdToc(const State& state, const Args& a) {
     return 0;
 }
 
+// ---- toc ------------------------------------------------------------------------------------
+
+// The disk's partitions as the real tool lists them: the disk's own first partition, then one
+// line per game (start in sectors of 512 bytes, its 128 MB parts, its size, its partition name).
+int CmdPartitions(const State& state, const Args& a) {
+    if (a.size() != 2)
+        return Usage();
+    auto r = ResolveGameDevice(state, a[1], false);
+    if (!r.device)
+        return Fail(r.failure);
+    if (!r.device->formatted)
+        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd});
+    constexpr std::uint64_t kMbrMb = 128, kSectorsPerMb = 2048;
+    const auto line = [](unsigned type, std::uint64_t startMb, std::uint64_t mb,
+                         const std::string& name) {
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "0x%04x %08llx.: %2llu %5lluMB ", type,
+                      static_cast<unsigned long long>(startMb * kSectorsPerMb),
+                      static_cast<unsigned long long>(mb / 128),
+                      static_cast<unsigned long long>(mb));
+        return buf + name + "\r\n";
+    };
+    std::string out = "type   start     #parts size name\r\n" + line(0x0001, 0, kMbrMb, "__mbr");
+    std::uint64_t start = kMbrMb;
+    for (const auto& g : state.Games(*r.device)) {
+        const std::uint64_t mb = AllocationMb(g.sizeKb);
+        out += line(0x1337, start, mb, g.partition);
+        start += mb;
+    }
+    const std::uint64_t total = r.device->sizeMb, used = state.UsedMb(*r.device);
+    out += "Total slice size: " + std::to_string(total) + "MB, used: " + std::to_string(used) +
+           "MB, available: " + std::to_string(used > total ? 0 : total - used) + "MB\r\n";
+    Print(out);
+    return 0;
+}
+
 // ---- cdvd_info2 -----------------------------------------------------------------------------
 
 struct Source {
@@ -527,9 +565,16 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
     if (flagsArg.empty() && src.device)
         flags = src.flags; // a copy keeps the game's flags unless new ones are given
 
+    // As in the real tool, only a partition of the same name is refused: two games of one name
+    // with different startup files both install.
+    // A startup argument, even an empty one, is taken as given; without one the image's own
+    // names the partition.
+    const std::string partitionStartup =
+        a.size() > 4 ? (a[4] == "\"\"" ? std::string() : a[4]) : src.startup;
+    const std::string partition = PartitionName(partitionStartup, a[2]);
     state.RemoveStaleLeftovers(target);
-    if (state.FindGame(target, name))
-        return Fail(NameExists(targetArg, name));
+    if (state.FindPartition(target, partition))
+        return Fail(NameExists(targetArg, a[2]));
     auto freeMb = [&] {
         const std::uint64_t used = state.UsedMb(target);
         return used > target.sizeMb ? 0 : target.sizeMb - used;
@@ -580,13 +625,14 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
         game.startup = src.startup;
         game.flags = *flags;
         game.order = state.NextOrder(target);
+        game.partition = partition;
         auto alive = WatchConsoles(state, {target});
         char id[32];
         std::snprintf(id, sizeof id, "g%010llu", static_cast<unsigned long long>(game.order));
         if (alive && !alive())
             code = Fail({kConnectionReset, kExitSystem});
-        else if (state.FindGame(target, name)) // another run took the name meanwhile
-            code = Fail(NameExists(targetArg, name));
+        else if (state.FindPartition(target, partition)) // another run took it meanwhile
+            code = Fail(NameExists(targetArg, a[2]));
         else if (AllocationMb(src.sizeKb) > freeMb())
             code = Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
         else if (!WriteFileAtomic(JoinPath(work, "game.txt"), State::FormatGame(game)) ||
@@ -726,10 +772,15 @@ int CmdModify(const State& state, const Args& a) {
     auto game = state.FindGame(*r.device, a[2]);
     if (!game)
         return Fail(NoSuchPartition(a[1], a[2]));
+    // The real tool renames the partition too, and refuses (naming the game being renamed)
+    // when another game holds the new partition name; a game name may repeat.
     const std::string newName = Trim(a[3]);
-    if (newName != game->name && state.FindGame(*r.device, newName))
-        return Fail(NameExists(a[1], newName));
+    const std::string partition = PartitionName(game->startup, a[3]);
+    if (auto holder = state.FindPartition(*r.device, partition);
+        holder && holder->folder != game->folder)
+        return Fail(NameExists(a[1], a[2]));
     game->name = newName;
+    game->partition = partition;
     if (!state.SaveGame(*game))
         return Fail(SystemError(a[1], errno));
     return 0;
@@ -1075,7 +1126,8 @@ std::optional<Failure> AddGame(const State& state, const Device& dev, const std:
     if (startup.empty() || HasControlChars(startup) || startup.size() > 64)
         return ParameterIncorrect(startup);
     StateLock lock(state.Home());
-    if (state.FindGame(dev, name))
+    const std::string partition = PartitionName(startup, name);
+    if (state.FindPartition(dev, partition))
         return NameExists(dev.name, name);
     const std::uint64_t used = state.UsedMb(dev);
     if (AllocationMb(sizeKb) + used > dev.sizeMb)
@@ -1101,6 +1153,7 @@ std::optional<Failure> AddGame(const State& state, const Device& dev, const std:
     g.startup = startup;
     g.flags = *normalized;
     g.order = state.NextOrder(dev);
+    g.partition = partition;
     char id[32];
     std::snprintf(id, sizeof id, "g%010llu", static_cast<unsigned long long>(g.order));
     if (!WriteFileAtomic(JoinPath(work, "game.txt"), State::FormatGame(g)) ||
@@ -1272,6 +1325,7 @@ int RunCommand(const std::vector<std::string>& args) {
     static const std::map<std::string, Handler> verbs = {
         {"query", CmdQuery},
         {"hdl_toc", CmdToc},
+        {"toc", CmdPartitions},
         {"cdvd_info2", CmdInfo},
         {"inject_cd", [](const State& s, const Args& a) { return CmdInject(s, a, false); }},
         {"inject_dvd", [](const State& s, const Args& a) { return CmdInject(s, a, true); }},

@@ -1,6 +1,7 @@
 #include "State.h"
 
 #include "Util.h"
+#include "operations/PartitionName.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -303,6 +304,9 @@ std::optional<Game> State::LoadGame(const std::string& folder) const {
     g.startup = (*kv)["startup"];
     g.flags = (*kv)["flags"];
     g.order = ParseUnsigned((*kv)["order"]).value_or(0);
+    g.partition = (*kv)["partition"];
+    if (g.partition.empty()) // kept by installs before partitions were recorded
+        g.partition = PartitionName(g.startup, g.name);
     if (g.name.empty())
         return std::nullopt;
     return g;
@@ -330,6 +334,13 @@ std::optional<Game> State::FindGame(const Device& device, const std::string& nam
     return std::nullopt;
 }
 
+std::optional<Game> State::FindPartition(const Device& device, const std::string& partition) const {
+    for (auto& g : Games(device))
+        if (g.partition == partition)
+            return g;
+    return std::nullopt;
+}
+
 std::uint64_t State::UsedMb(const Device& device) const {
     std::uint64_t used = 0;
     for (const auto& g : Games(device))
@@ -346,6 +357,7 @@ std::string State::FormatGame(const Game& game) {
     kv["startup"] = game.startup;
     kv["flags"] = game.flags;
     kv["order"] = std::to_string(game.order);
+    kv["partition"] = game.partition;
     return FormatKeyValues(kv);
 }
 

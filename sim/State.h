@@ -34,6 +34,9 @@ struct Game {
     std::string startup;
     std::string flags; // "1+3"
     std::uint64_t order = 0;
+    // The disk partition that holds the game, named from the startup and name the install was
+    // given (PartitionName); the name may differ from it (a rename keeps the partition).
+    std::string partition;
     std::string DataPath() const;
 };
 
@@ -92,6 +95,8 @@ public:
 
     std::vector<Game> Games(const Device& device) const; // in install order
     std::optional<Game> FindGame(const Device& device, const std::string& name) const;
+    // The game whose partition has this name, as the real tool refuses a second one.
+    std::optional<Game> FindPartition(const Device& device, const std::string& partition) const;
     std::uint64_t UsedMb(const Device& device) const;
     std::string GamesDir(const Device& device) const;
     bool SaveGame(const Game& game) const; // rewrites game.txt in place (write beside, rename)

@@ -597,16 +597,22 @@ private slots:
 
     void renameFailureShown() {
         Bench b;
-        // The tool refuses a name another game has.
-        QVERIFY(!b.operations().rename().AfterLabelEdit(1, Moonlight));
+        // The tool refuses a name whose partition name another game of the same startup file
+        // has, and names the game being renamed.
+        const QString turbo = QStringLiteral("Pixel Racer Turbo");
+        QVERIFY(b.sim.addGame(QStringLiteral("hdd1:"), turbo, false, 1024,
+                              QStringLiteral("SLUS_200.45")));
+        b.window.cmdAttach->click();
+        b.commands.clear();
+        QVERIFY(!b.operations().rename().AfterLabelEdit(1, turbo));
         QCOMPARE(b.commands, (QStringList{QStringLiteral("modify hdd1: \"Pixel Racer\" "
-                                                         "\"Moonlight Tactics\""),
+                                                         "\"Pixel Racer Turbo\""),
                                           QStringLiteral("hdl_toc hdd1:")}));
-        QCOMPARE(GameNames(*b.window.lstHD), (QStringList{Crystal, Pixel, Moonlight}));
+        QCOMPARE(GameNames(*b.window.lstHD), (QStringList{Crystal, Pixel, Moonlight, turbo}));
         QCOMPARE(b.dialogs.messageTexts(),
                  QStringList{QStringLiteral("The game \"Pixel Racer\" could not be renamed to "
-                                            "\"Moonlight Tactics\":\r\n\r\nhdd1: partition with "
-                                            "such name already exists: \"Moonlight Tactics\".")});
+                                            "\"Pixel Racer Turbo\":\r\n\r\nhdd1: partition with "
+                                            "such name already exists: \"Pixel Racer\".")});
     }
 
     // ---- Make ISO

@@ -11,13 +11,17 @@
 #include "status_server/StatusPage.h"
 #include "status_server/gui/StatusServer.h"
 #include "support/DemoQueueBench.h"
+#include "support/SimState.h"
 #include "support/TestFiles.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -40,14 +44,8 @@ struct PauseBench : DemoQueueBench {
     }
 
     // The bytes the install has written so far (the stand-in writes beside the final place).
-    qint64 written(const QString& folder = QStringLiteral("hdd2")) const {
-        qint64 size = 0;
-        const QDir games(sim.statePath() + "/devices/" + folder + "/games");
-        for (const QFileInfo& part :
-             games.entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-            if (part.fileName().startsWith(u'.'))
-                size += QFileInfo(part.filePath() + "/data.iso").size();
-        return size;
+    qint64 written() const {
+        return UnfinishedGameBytes(sim.statePath() + QStringLiteral("/devices/hdd2/games"));
     }
 
     // Runs `then` once, nested in the output handler, as soon as the job has copied a little.
@@ -142,6 +140,33 @@ private slots:
         QVERIFY(!b.progress().paused());
     }
 
+    // Install Now is held and continued the same way.
+    void installNowCanBeHeld() {
+        PauseBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.window.optLocal->click();
+        b.window.cmbHD->setCurrentIndex(b.window.cmbHD->findText(Disk, Qt::MatchStartsWith));
+        b.window.cmdAttach->click(); // the free space
+        b.dialogs.answerText(b.source);
+        b.window.cmdISO->click();
+        QCOMPARE(b.window.txtGameName->text(), QStringLiteral("HELD"));
+        b.dialogs.clear();
+        bool held = false;
+        b.onceCopying([&] {
+            b.pauseButton().click();
+            QTest::qWait(300);
+            const qint64 atPause = b.written();
+            QTest::qWait(1500);
+            held = b.runner.Paused() && b.written() == atPause && b.progress().paused();
+            b.pauseButton().click();
+        });
+        b.window.cmdInstall->click();
+        QVERIFY(held);
+        QVERIFY(!b.runner.Paused());
+        const SimFixture::Result toc = b.sim.run({"hdl_toc", Disk});
+        QVERIFY2(toc.output.contains("   HELD\r\n"), qPrintable(toc.output));
+    }
+
     // Stop or Exit while the job is held: the tool is continued and interrupted in one step,
     // so the job ends at once as after a Stop, and nothing stays held.
     void stopAndExitEndAHeldJob_data() {
@@ -165,6 +190,7 @@ private slots:
             else
                 b.status().cmdStop->click();
             QVERIFY(!b.runner.Paused());
+            QVERIFY(!b.pauseButton().isEnabled()); // the ending tool is not held again
         });
         // Should the job stay held, it is let go after a while, and the time check below fails.
         QTimer::singleShot(15000, &b.runner, [&] {

@@ -1,25 +1,10 @@
 // The run's progress model: the paused time its clocks leave out, the tip it gives, and the
 // change signals its views rely on.
 #include "jobs/RunProgress.h"
+#include "support/ProgressLines.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-namespace {
-
-RunProgress::Line WholeRunLine(const QString& percent, const QString& overall, int job, int jobs,
-                               const QString* speed) {
-    RunProgress::Line line;
-    line.percent = percent;
-    line.wholeRun = true;
-    line.overallPercent = overall;
-    line.jobNumber = job;
-    line.jobCount = jobs;
-    line.speed = speed;
-    return line;
-}
-
-} // namespace
 
 class TestRunProgress : public QObject {
     Q_OBJECT
@@ -91,10 +76,8 @@ private slots:
         QFETCH(bool, paused);
         RunProgress p([this] { return tick; });
         const QString speed = QStringLiteral("Speed: 5.20 MB/sec");
-        RunProgress::Line line =
-            WholeRunLine(QStringLiteral("50"), QStringLiteral("49"), 2, 3, &speed);
-        line.wholeRun = wholeRun;
-        p.readLine(line);
+        p.readLine(
+            ProgressLine(QStringLiteral("50"), QStringLiteral("49"), 2, 3, &speed, wholeRun));
         p.setPaused(paused);
         QTEST(p.tipText(), "tip");
         // The tool's speed comes back with Resume.
@@ -110,7 +93,7 @@ private slots:
         const QString speed = QStringLiteral("Speed: 1.00 MB/sec");
         const QString remaining = QStringLiteral("3 min remaining");
         RunProgress::Line line =
-            WholeRunLine(QStringLiteral("10"), QStringLiteral("3"), 1, 3, &speed);
+            ProgressLine(QStringLiteral("10"), QStringLiteral("3"), 1, 3, &speed);
         line.remaining = &remaining;
         p.readLine(line);
         QCOMPARE(changed.size(), 1);

@@ -13,6 +13,7 @@
 #include "support/TestFiles.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
@@ -101,8 +102,9 @@ private slots:
             {"not executable", "hdl_dump could not be started (Permission denied)"},
             {"exit status", "hdl_dump ended with exit status 103"},
             {"signal", "hdl_dump was ended by signal 9 (Killed)"}};
-        for (const char* path : {"Delete Now", "queued delete", "rename", "Format", "Backup TOC",
-                                 "Restore TOC", "Shutdown PS2", "Install Now", "queued install"})
+        for (const char* path :
+             {"Delete Now", "queued delete", "rename", "Format", "Backup TOC", "Restore TOC",
+              "Shutdown PS2", "power-off at exit", "Install Now", "queued install"})
             for (const auto& [how, failure] : ways)
                 QTest::addRow("%s, %s", path, qPrintable(how)) << path << how << failure;
     }
@@ -110,7 +112,7 @@ private slots:
         QFETCH(QString, path);
         QFETCH(QString, how);
         QFETCH(QString, failure);
-        Bench b(path == u"Shutdown PS2");
+        Bench b(path == u"Shutdown PS2" || path == u"power-off at exit");
         QVERIFY2(b.ready, qPrintable(b.sim.lastError() + b.dialogs.messageTexts().join('|')));
         const bool toolsTab = path == u"Format" || path.endsWith(u"TOC");
         if (toolsTab)
@@ -158,6 +160,10 @@ private slots:
             QVERIFY2(b.messageSays(failure), qPrintable(b.dialogs.messageTexts().join('|')));
         } else if (path == u"Shutdown PS2") {
             b.window.cmdShutdownPS2->click();
+            QVERIFY2(b.messageSays(failure), qPrintable(b.dialogs.messageTexts().join('|')));
+        } else if (path == u"power-off at exit") {
+            b.tools().chkClosePS2->setChecked(true);
+            b.program->ExitProgram();
             QVERIFY2(b.messageSays(failure), qPrintable(b.dialogs.messageTexts().join('|')));
         } else if (path == u"Install Now") {
             b.window.cmdInstall->click();

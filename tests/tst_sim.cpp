@@ -1,6 +1,8 @@
 // The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
+#include "operations/PartitionName.h"
 #include "support/DemoListings.h"
+#include "support/SimState.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -406,7 +408,7 @@ private slots:
         QTest::newRow("toc of an unformatted disk")
             << QStringList{"hdl_toc", "hdd1:"} << QByteArray("hdd1: not a PlayStation 2 HDD.\r\n");
         QTest::newRow("name taken")
-            << QStringList{"inject_dvd", "hdd0:", "Sample Game One", "cd0:"}
+            << QStringList{"inject_dvd", "hdd0:", "Sample Game One", "cd0:", "SLUS_201.23"}
             << QByteArray(
                    "hdd0: partition with such name already exists: \"Sample Game One\".\r\n");
         QTest::newRow("disk full")
@@ -428,10 +430,10 @@ private slots:
         QTest::newRow("missing image file")
             << QStringList{"inject_dvd", "hdd0:", "X", "nothing.iso"}
             << QByteArray("nothing.iso: No such file or directory.\r\n");
-        QTest::newRow("rename onto a taken name")
-            << QStringList{"modify", "hdd0:", "Second", "Sample Game One"}
+        QTest::newRow("partition name taken by another name")
+            << QStringList{"inject_dvd", "hdd0:", "Sample-Game-One", "cd0:", "SLUS_201.23"}
             << QByteArray(
-                   "hdd0: partition with such name already exists: \"Sample Game One\".\r\n");
+                   "hdd0: partition with such name already exists: \"Sample-Game-One\".\r\n");
     }
     void failuresPrintTheToolsTexts() {
         QFETCH(QStringList, args);
@@ -627,6 +629,153 @@ private slots:
         QCOMPARE(QFileInfo(file("c.iso")).size(), QFileInfo(image).size());
     }
 
+    // The partition name a game gets, as measured with the real 0.9.2 build: the rule itself,
+    // the stand-in's partition listing, and the real build on a disk image when
+    // KESTOVA_REAL_HDL_DUMP_DIR names it. A null startup installs without a startup argument.
+    void partitionNamesAreTheRealTools_data() {
+        QTest::addColumn<QString>("startup");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("partition");
+        const auto row = [](const char* title, const char* startup, const char* name,
+                            const char* partition) {
+            QTest::newRow(title) << (startup ? QString::fromUtf8(startup) : QString())
+                                 << QString::fromUtf8(name) << QString::fromLatin1(partition);
+        };
+        row("long name cut at 31 bytes", "SLUS_999.99",
+            "A very long game name that goes past thirty two bytes Part 1",
+            "PP.SLUS-99999..A_VERY_LONG_GAME");
+        row("startup upper-cased", "slus_987.65", "Game", "PP.SLUS-98765..GAME");
+        row("dash instead of underscore", "SLUS-123.45", "Game", "PP.SLUS-12345..GAME");
+        row("startup read by position", "SLUS_1234.56", "Game", "PP.SLUS-12305..GAME");
+        row("odd bytes in the startup", "sl~s_1a3.4-", "Game", "PP.SLXS-10340..GAME");
+        row("blank before the startup", " SLUS_123.45", "Game", "PP.XSLU-01204..GAME");
+        row("digits in letter places", "1LUS_123.45", "Game", "PP.XLUS-12345..GAME");
+        row("non-ASCII in letter places", "ÉLUS_123.45", "Game", "PP.XXLU-01204..GAME");
+        row("letters in digit places", "ABCDEFGHIJKLMNOP", "Game", "PP.ABCD-00000..GAME");
+        row("version suffix ignored", "SLUS_123.45;1", "Game", "PP.SLUS-12345..GAME");
+        row("end on a digit place loses the name", "SLUS_98765", "Game", "PP.SLUS-9875");
+        row("end after three digits", "SLUS_123.", "Game", "PP.SLUS-123");
+        row("end on the dot fills zeros", "SLUS_123", "Game", "PP.SLUS-12300..GAME");
+        row("end on the underscore fills zeros", "SLUS", "Game", "PP.SLUS-00000..GAME");
+        row("end on a letter place", "SLU", "Game", "PP.SLU");
+        row("empty startup", "", "Game", "PP.");
+        row("no startup argument: the image's", nullptr, "Game", "PP.SLUS-20001..GAME");
+        row("dash and blank collide", "SCES_123.45", "Bars-Game", "PP.SCES-12345..BARS_GAME");
+        row("blank", "SCES_123.45", "Bars Game", "PP.SCES-12345..BARS_GAME");
+        row("each byte of a non-ASCII character", "SCES_123.45", "Café", "PP.SCES-12345..CAF__");
+        row("another non-ASCII character", "SCES_123.45", "Cafü", "PP.SCES-12345..CAF__");
+        row("punctuation", "SCES_123.45", "!#$%&'()*+,-./:;<=>?@[\\]^_`{|}~",
+            "PP.SCES-12345..________________");
+        row("name kept to 16 bytes", "SCES_123.45", "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789",
+            "PP.SCES-12345..ABCDEFGHIJKLMNOP");
+        row("blanks around the name kept", "SLUS_123.45", "  Game  ", "PP.SLUS-12345..__GAME__");
+        row("Japanese", "SLUS_123.45", "日本語ゲーム", "PP.SLUS-12345..________________");
+    }
+    void partitionNamesAreTheRealTools() {
+        QFETCH(QString, startup);
+        QFETCH(QString, name);
+        QFETCH(QString, partition);
+        const QString image = makeImage("p.iso", "dvd", "P", "SLUS_200.01", 1);
+        if (!startup.isNull())
+            QCOMPARE(QString::fromStdString(PartitionName(startup.toUtf8().toStdString(),
+                                                          name.toUtf8().toStdString())),
+                     partition);
+        QStringList inject{"inject_cd", "{disk}", name, image};
+        if (!startup.isNull())
+            inject << startup;
+        // The partition lines of a listing, without the disk's own first one.
+        const auto partitions = [](const QByteArray& listing) {
+            QStringList names;
+            for (const QByteArray& line : listing.split('\n'))
+                if (line.startsWith("0x1337 "))
+                    names << QString::fromUtf8(line.mid(line.indexOf("MB ") + 3).trimmed());
+            return names;
+        };
+
+        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
+        QCOMPARE(run(QStringList(inject).replaceInStrings("{disk}", "hdd0:")).code, 0);
+        const Run listing = run({"toc", "hdd0:"});
+        QCOMPARE(listing.code, 0);
+        QCOMPARE(partitions(listing.out), QStringList{partition});
+
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (realDir.isEmpty())
+            return;
+        const QString disk = file("disk.img");
+        QFile image2(disk);
+        QVERIFY(image2.open(QIODevice::WriteOnly) && image2.resize(qint64(1) << 30));
+        image2.close();
+        QCOMPARE(runTool(realDir + "/hdl_dump-0.9.0-files", {"initialize", disk}).code, 0);
+        const QString real = realDir + "/hdl_dump-0.9.2-files";
+        QCOMPARE(runTool(real, QStringList(inject).replaceInStrings("{disk}", disk)).code, 0);
+        const Run realListing = runTool(real, {"toc", disk});
+        QCOMPARE(realListing.code, 0);
+        QCOMPARE(partitions(realListing.out), QStringList{partition});
+    }
+
+    // The partition listing has the real tool's columns, and the space of the games.
+    void partitionListingIsTheRealTools() {
+        ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
+        const QString small = makeImage("s.iso", "cd", "S", "SLUS_999.99", 1);
+        const QString big = makeImage("b.iso", "dvd", "B", "SLUS_123.45", 300);
+        QCOMPARE(run({"inject_dvd", "hdd0:", "Big one", big}).code, 0);
+        QCOMPARE(run({"inject_cd", "hdd0:", "Small", small}).code, 0);
+        QCOMPARE(run({"toc", "hdd0:"}).out,
+                 QByteArray("type   start     #parts size name\r\n"
+                            "0x0001 00000000.:  1   128MB __mbr\r\n"
+                            "0x1337 00040000.:  3   384MB PP.SLUS-12345..BIG_ONE\r\n"
+                            "0x1337 00100000.:  1   128MB PP.SLUS-99999..SMALL\r\n"
+                            "Total slice size: 2048MB, used: 512MB, available: 1536MB\r\n"));
+    }
+
+    // The tool refuses a second game of the same partition name, naming the new game (exit
+    // 110), and a rename whose new partition name another game holds, naming the game being
+    // renamed; games of one name with different startup files both install.
+    void samePartitionNameIsRefused_data() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
+    void samePartitionNameIsRefused() {
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (real && realDir.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        const QString image = makeImage("g.iso", "dvd", "G", "SLUS_999.99", 1);
+        QString program = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
+        QString device = QStringLiteral("hdd0:");
+        if (real) {
+            device = file("disk.img");
+            QFile disk(device);
+            QVERIFY(disk.open(QIODevice::WriteOnly) && disk.resize(qint64(2) << 30));
+            disk.close();
+            QCOMPARE(runTool(realDir + "/hdl_dump-0.9.0-files", {"initialize", device}).code, 0);
+            program = realDir + QStringLiteral("/hdl_dump-0.9.2-files");
+        } else {
+            ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
+        }
+        const QString prefix = real ? device + ": " : device + " ";
+        const QString part1 = "A very long game name that goes past thirty two bytes Part 1";
+        QCOMPARE(runTool(program, {"inject_cd", device, part1, image, "SLUS_999.99"}).code, 0);
+        for (const QString& other :
+             {QString("A very long game name that goes past thirty two bytes Part 2"),
+              QString("A very long game name different")}) {
+            const Run refused =
+                runTool(program, {"inject_cd", device, other, image, "SLUS_999.99"});
+            QCOMPARE(refused.code, 110);
+            QCOMPARE(QString::fromUtf8(refused.out).trimmed(),
+                     prefix + "partition with such name already exists: \"" + other + "\".");
+        }
+        QCOMPARE(runTool(program, {"inject_cd", device, part1, image, "SLUS_999.98"}).code, 0);
+        QCOMPARE(runTool(program, {"inject_cd", device, "Delta", image, "SLUS_999.98"}).code, 0);
+        const Run rename = runTool(program, {"modify", device, "Delta", part1});
+        QCOMPARE(rename.code, 110);
+        QCOMPARE(QString::fromUtf8(rename.out).trimmed(),
+                 prefix + "partition with such name already exists: \"Delta\".");
+        const QByteArray listing = runTool(program, {"hdl_toc", device}).out;
+        QCOMPARE(listing.count(part1.toUtf8()), 2);
+    }
+
     void spaceIsCountedInWholeBlocks() {
         ok({"sim_add_disk", "hdd0:", "256", "formatted"});
         ok({"sim_add_game", "hdd0:", "One", "cd", "131072", "SLUS_000.01"}); // 128 MB
@@ -722,13 +871,7 @@ private slots:
         ok({"sim_rate", QString::number(rateKiB)});
         const QString image = makeImage("held.iso", "dvd", "HELD", "SLUS_123.45", 6);
         const QString games = statePath() + "/devices/" + folder + "/games";
-        const auto written = [&] {
-            qint64 size = 0;
-            for (const QFileInfo& part :
-                 QDir(games).entryInfoList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot))
-                size += QFileInfo(part.filePath() + "/data.iso").size();
-            return size;
-        };
+        const auto written = [&] { return UnfinishedGameBytes(games); };
 
         QProcess p;
         start(p, {"inject_dvd", device, "Held Game", image});

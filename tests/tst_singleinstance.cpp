@@ -104,6 +104,20 @@ bool Listening(const QString& path) {
     return socket.waitForConnected(200);
 }
 
+// A first program in folders of its own, and a connection to it from this process.
+struct Listener {
+    QTemporaryDir runtime;
+    QTemporaryDir settings;
+    SingleInstance instance{runtime.path(), settings.path()};
+    QSignalSpy received{&instance, &SingleInstance::filesReceived};
+    QLocalSocket client;
+
+    bool connect() {
+        client.connectToServer(instance.serverName());
+        return client.waitForConnected(5000);
+    }
+};
+
 // A second start's whole run: it must end by itself, successfully.
 bool EndsByItself(QProcess* p, QString* output) {
     const bool finished = p->waitForFinished(30000);
@@ -196,14 +210,11 @@ private slots:
 
     // The first program takes a message however it arrives, answers, and passes the files on.
     void theFirstProgramTakesTheFilesAndAnswers() {
-        QTemporaryDir runtime;
-        QTemporaryDir settings;
-        SingleInstance first(runtime.path(), settings.path());
-        QCOMPARE(first.start({}), SingleInstance::Start::First);
-        QSignalSpy received(&first, &SingleInstance::filesReceived);
-        QLocalSocket client;
-        client.connectToServer(first.serverName());
-        QVERIFY(client.waitForConnected(5000));
+        Listener first;
+        QCOMPARE(first.instance.start({}), SingleInstance::Start::First);
+        QVERIFY(first.connect());
+        QLocalSocket& client = first.client;
+        QSignalSpy& received = first.received;
         const QStringList files{QStringLiteral("/games/a.iso"), QStringLiteral("/games/b c.cue")};
         const QByteArray message = SingleInstance::EncodeFiles(files);
         client.write(message.left(7)); // in two pieces
@@ -221,14 +232,11 @@ private slots:
 
     // Anything far larger than a list of files is cut off unread.
     void anOversizedMessageIsCutOff() {
-        QTemporaryDir runtime;
-        QTemporaryDir settings;
-        SingleInstance first(runtime.path(), settings.path());
-        QCOMPARE(first.start({}), SingleInstance::Start::First);
-        QSignalSpy received(&first, &SingleInstance::filesReceived);
-        QLocalSocket client;
-        client.connectToServer(first.serverName());
-        QVERIFY(client.waitForConnected(5000));
+        Listener first;
+        QCOMPARE(first.instance.start({}), SingleInstance::Start::First);
+        QVERIFY(first.connect());
+        QLocalSocket& client = first.client;
+        QSignalSpy& received = first.received;
         client.write(QByteArray(SingleInstance::MaxMessageBytes + 4096, 'x'));
         QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 20000);
         QCOMPARE(received.size(), 0);

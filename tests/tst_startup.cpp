@@ -245,8 +245,8 @@ private slots:
 
     // Every way out runs the exit procedure; it powers the console off at most once.
     void exitSendsAtMostOnePowerOff() {
+        // The fake tool says nothing: the console is switched off, as the real tool reports it.
         Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
-        fx.folder.setScript({"print:done\\n"});
         fx.pinger.answers.insert(QStringLiteral("127.0.0.1"), 1);
         fx.program->Start();
         QSignalSpy ended(fx.program.get(), &Program::ended);
@@ -300,8 +300,8 @@ private slots:
     }
     void exitRefusesAnAddressThatIsNotOneArgument() {
         QFETCH(QString, address);
+        // The fake tool says nothing: the console is switched off, as the real tool reports it.
         Fixture fx({"ClosePS2=1", "IP=127.0.0.1"}, true);
-        fx.folder.setScript({"print:done\\n"});
         fx.pinger.answers.insert(address, 1);
         fx.program->Start();
         QSignalSpy ended(fx.program.get(), &Program::ended);

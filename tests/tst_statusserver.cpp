@@ -17,6 +17,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/ForwardingDialogs.h"
+#include "support/ProgressLines.h"
 #include "support/SimFixture.h"
 #include "support/TestFiles.h"
 #include "tool/ToolLocation.h"
@@ -138,16 +139,7 @@ private slots:
         progress.setTask(QStringLiteral("Install Game: Tom & <Jerry>"));
         progress.setJob(1, 2);
         const QString speed = QStringLiteral("Speed: 5.20 MB/sec");
-        RunProgress::Line line;
-        line.percent = QStringLiteral("45");
-        line.currentBar = 45;
-        line.wholeRun = true;
-        line.overallPercent = QStringLiteral("22.5");
-        line.overallBar = 22;
-        line.jobNumber = 1;
-        line.jobCount = 2;
-        line.speed = &speed;
-        progress.readLine(line);
+        progress.readLine(ProgressLine(QStringLiteral("45"), QStringLiteral("22.5"), 1, 2, &speed));
         progress.setElapsed(QStringLiteral("00:10:00"), QStringLiteral("00:12:00"));
         const StatusPageValues shown = app.server().CurrentValues();
         QCOMPARE(shown.task, w.lblJob->text());

@@ -14,6 +14,7 @@
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
+#include "support/ProgressLines.h"
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ToolInterrupt.h"
@@ -29,7 +30,11 @@ namespace {
 
 // The status window with its handler, a runner for the fake tool, and the doubles.
 struct StatusBench {
-    StatusBench() { window.resize(400, 200); }
+    // unsized: the window keeps the size it is made with until it is first shown.
+    explicit StatusBench(bool sized = true) {
+        if (sized)
+            window.resize(400, 200);
+    }
 
     FakeToolFolder folder;
     frmStatus window;
@@ -195,16 +200,9 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return b.window.isMinimized(); }));
         }
         const QString speed = QStringLiteral("Speed: 5.20 MB/sec");
-        RunProgress::Line line;
-        line.percent = QStringLiteral("50");
-        line.currentBar = 50;
-        line.wholeRun = wholeRun;
-        line.overallPercent = QStringLiteral("49");
-        line.jobNumber = 2;
-        line.jobCount = 3;
-        line.speed = &speed;
         b.progress.startRun();
-        b.progress.readLine(line);
+        b.progress.readLine(
+            ProgressLine(QStringLiteral("50"), QStringLiteral("49"), 2, 3, &speed, wholeRun));
         QTEST(b.window.windowTitle(), "running");
         b.progress.setPaused(true);
         QTEST(b.window.windowTitle(), "paused");
@@ -287,21 +285,13 @@ private slots:
         QWidget main;
         main.setGeometry(0, 0, 800, 600);
         main.show(); // its frame stands in for the one the status window does not have yet
-        AppState state;
-        FakeTray tray;
-        QMenu menu;
-        TrayIconHandler trayIcon{tray, &menu, [] {}};
-        cStdIO runner;
-        FakeDialogs dialogs;
-        ToolInterrupt interrupt{runner, dialogs};
-        RunProgress progress;
-        frmStatus window;
+        StatusBench b(false);
+        frmStatus& window = b.window;
         QFont large = window.font();
         large.setPointSize(16);
         for (QWidget* control : window.findChildren<QWidget*>())
             control->setFont(large);
-        StatusWindowHandler handler{window, state, progress, trayIcon, interrupt};
-        handler.CentreOver(main);
+        b.handler.CentreOver(main);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QCOMPARE(window.size(), window.sizeHint().expandedTo(window.minimumSizeHint()));

@@ -33,7 +33,7 @@ std::uint32_t RunProgress::now() const {
 }
 
 QString RunProgress::speedCaption() const {
-    return m_paused ? QLatin1String(PausedSpeed) : m_speed;
+    return m_paused ? QLatin1String(PausedSpeed) : m_shown.speed;
 }
 
 std::uint32_t RunProgress::jobPausedMs() const {
@@ -45,16 +45,17 @@ std::uint32_t RunProgress::runPausedMs() const {
 }
 
 QString RunProgress::tipText() const {
-    const QString tip = m_wholeRun ? ProgressTip(m_currentPercent, m_overallPercent, m_jobNumber,
-                                                 m_jobCount, speedCaption())
-                                   : SingleJobTip(m_currentPercent, speedCaption());
+    const QString tip = m_shown.wholeRun
+                            ? ProgressTip(m_shown.currentPercent, m_shown.overallPercent,
+                                          m_shown.jobNumber, m_shown.jobCount, speedCaption())
+                            : SingleJobTip(m_shown.currentPercent, speedCaption());
     return m_paused ? PausedTip(tip) : tip;
 }
 
 void RunProgress::startRun() {
     setPaused(false);
     setStopping(false);
-    m_hasProgress = false;
+    m_shown.hasProgress = false;
     m_jobPausedMs = 0;
     m_runPausedMs = 0;
     if (assign(m_active, true)) {
@@ -74,20 +75,7 @@ void RunProgress::endRun() {
 void RunProgress::clear() {
     if (m_active)
         return;
-    RunProgress fresh(m_clock);
-    m_task = fresh.m_task;
-    m_jobNumber = fresh.m_jobNumber;
-    m_jobCount = fresh.m_jobCount;
-    m_currentPercent = fresh.m_currentPercent;
-    m_currentBar = fresh.m_currentBar;
-    m_overallPercent = fresh.m_overallPercent;
-    m_overallBar = fresh.m_overallBar;
-    m_remaining = fresh.m_remaining;
-    m_speed = fresh.m_speed;
-    m_currentElapsed = fresh.m_currentElapsed;
-    m_overallElapsed = fresh.m_overallElapsed;
-    m_wholeRun = fresh.m_wholeRun;
-    m_hasProgress = fresh.m_hasProgress;
+    m_shown = Shown{};
     setStopping(false);
     emit changed();
 }
@@ -99,53 +87,53 @@ void RunProgress::restartJobClock() {
 }
 
 void RunProgress::setTask(const QString& task) {
-    if (assign(m_task, task))
+    if (assign(m_shown.task, task))
         emit changed();
 }
 
 void RunProgress::setJob(int jobNumber, int jobCount) {
-    const bool number = assign(m_jobNumber, jobNumber);
-    if (assign(m_jobCount, jobCount) || number)
+    const bool number = assign(m_shown.jobNumber, jobNumber);
+    if (assign(m_shown.jobCount, jobCount) || number)
         emit changed();
 }
 
 void RunProgress::setRemaining(const QString& caption) {
-    if (assign(m_remaining, caption))
+    if (assign(m_shown.remaining, caption))
         emit changed();
 }
 
 void RunProgress::setSpeed(const QString& caption) {
-    if (assign(m_speed, caption))
+    if (assign(m_shown.speed, caption))
         emit changed();
 }
 
 void RunProgress::setElapsed(const QString& current, const QString& overall) {
-    const bool first = assign(m_currentElapsed, current);
-    if (assign(m_overallElapsed, overall) || first)
+    const bool first = assign(m_shown.currentElapsed, current);
+    if (assign(m_shown.overallElapsed, overall) || first)
         emit changed();
 }
 
 void RunProgress::setCurrentPercent(const QString& percent, std::int32_t bar) {
-    const bool text = assign(m_currentPercent, percent);
-    if (assign(m_currentBar, bar) || text)
+    const bool text = assign(m_shown.currentPercent, percent);
+    if (assign(m_shown.currentBar, bar) || text)
         emit changed();
 }
 
 void RunProgress::readLine(const Line& line) {
-    m_hasProgress = true;
+    m_shown.hasProgress = true;
     bool any = false;
     if (line.remaining)
-        any |= assign(m_remaining, *line.remaining);
+        any |= assign(m_shown.remaining, *line.remaining);
     if (line.speed)
-        any |= assign(m_speed, *line.speed);
-    any |= assign(m_currentPercent, line.percent);
-    any |= assign(m_currentBar, line.currentBar);
-    any |= assign(m_overallBar, line.overallBar);
-    any |= assign(m_wholeRun, line.wholeRun);
+        any |= assign(m_shown.speed, *line.speed);
+    any |= assign(m_shown.currentPercent, line.percent);
+    any |= assign(m_shown.currentBar, line.currentBar);
+    any |= assign(m_shown.overallBar, line.overallBar);
+    any |= assign(m_shown.wholeRun, line.wholeRun);
     if (line.wholeRun) {
-        any |= assign(m_overallPercent, line.overallPercent);
-        any |= assign(m_jobNumber, line.jobNumber);
-        any |= assign(m_jobCount, line.jobCount);
+        any |= assign(m_shown.overallPercent, line.overallPercent);
+        any |= assign(m_shown.jobNumber, line.jobNumber);
+        any |= assign(m_shown.jobCount, line.jobCount);
     }
     if (any)
         emit changed();

@@ -47,26 +47,26 @@ public:
     explicit RunProgress(std::function<std::uint32_t()> clock = {}, QObject* parent = nullptr);
 
     // ---- what the views read ----------------------------------------------------------------
-    const QString& task() const { return m_task; }
+    const QString& task() const { return m_shown.task; }
     // The job number and count shown as "Currently on Job n of m"; 0 of 0 before any job.
-    int jobNumber() const { return m_jobNumber; }
-    int jobCount() const { return m_jobCount; }
-    const QString& currentPercent() const { return m_currentPercent; }
-    std::int32_t currentBar() const { return m_currentBar; }
-    const QString& overallPercent() const { return m_overallPercent; }
-    std::int32_t overallBar() const { return m_overallBar; }
-    const QString& remaining() const { return m_remaining; }
+    int jobNumber() const { return m_shown.jobNumber; }
+    int jobCount() const { return m_shown.jobCount; }
+    const QString& currentPercent() const { return m_shown.currentPercent; }
+    std::int32_t currentBar() const { return m_shown.currentBar; }
+    const QString& overallPercent() const { return m_shown.overallPercent; }
+    std::int32_t overallBar() const { return m_shown.overallBar; }
+    const QString& remaining() const { return m_shown.remaining; }
     // The speed caption as the status window shows it: "Speed: paused" while paused, else the
     // tool's last one.
     QString speedCaption() const;
     // The tool's last speed caption, whether or not the run is paused.
-    const QString& toolSpeed() const { return m_speed; }
-    const QString& currentElapsed() const { return m_currentElapsed; }
-    const QString& overallElapsed() const { return m_overallElapsed; }
+    const QString& toolSpeed() const { return m_shown.speed; }
+    const QString& currentElapsed() const { return m_shown.currentElapsed; }
+    const QString& overallElapsed() const { return m_shown.overallElapsed; }
     // The last progress line was read for a whole run of several jobs.
-    bool wholeRun() const { return m_wholeRun; }
+    bool wholeRun() const { return m_shown.wholeRun; }
     // A progress line has been read since the run started.
-    bool hasProgress() const { return m_hasProgress; }
+    bool hasProgress() const { return m_shown.hasProgress; }
     // A run (queue or Install Now) is under way, from its start to its end.
     bool active() const { return m_active; }
     bool paused() const { return m_paused; }
@@ -113,20 +113,25 @@ signals:
 private:
     std::uint32_t now() const;
 
+    // What the views show, as before the first run.
+    struct Shown {
+        QString task;
+        int jobNumber = 0;
+        int jobCount = 0;
+        QString currentPercent;
+        std::int32_t currentBar = 0;
+        QString overallPercent;
+        std::int32_t overallBar = 0;
+        QString remaining = QLatin1String(InitialRemaining);
+        QString speed = QLatin1String(InitialSpeed);
+        QString currentElapsed = QLatin1String(InitialElapsed);
+        QString overallElapsed = QLatin1String(InitialElapsed);
+        bool wholeRun = false;
+        bool hasProgress = false;
+    };
+
     std::function<std::uint32_t()> m_clock;
-    QString m_task;
-    int m_jobNumber = 0;
-    int m_jobCount = 0;
-    QString m_currentPercent;
-    std::int32_t m_currentBar = 0;
-    QString m_overallPercent;
-    std::int32_t m_overallBar = 0;
-    QString m_remaining = QLatin1String(InitialRemaining);
-    QString m_speed = QLatin1String(InitialSpeed);
-    QString m_currentElapsed = QLatin1String(InitialElapsed);
-    QString m_overallElapsed = QLatin1String(InitialElapsed);
-    bool m_wholeRun = false;
-    bool m_hasProgress = false;
+    Shown m_shown;
     bool m_active = false;
     bool m_paused = false;
     bool m_stopping = false;

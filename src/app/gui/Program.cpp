@@ -20,12 +20,14 @@
 #include "config/gui/SettingsTargets.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/DeviceNames.h"
 #include "devices/gui/DriveTools.h"
 #include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "devices/gui/TocSafetyNet.h"
 #include "interpret/TextRules.h"
+#include "interpret/ToolFailure.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/QueueFile.h"
 #include "jobs/gui/InstallNow.h"
@@ -405,7 +407,13 @@ void Program::powerOffConsoleAtExit() {
     if (m_pinger.PingConsole(address) < 0)
         return;
     // Straight through the runner, not the dispatch: the activity view is not updated.
-    m_StdIO->ExecuteProgram(ToolPath(), QStringLiteral("poweroff ") + address);
+    // The tool prints nothing when the console has been switched off; the user learns when it
+    // was not.
+    const QString output =
+        m_StdIO->ExecuteProgram(ToolPath(), QStringLiteral("poweroff ") + address);
+    if (const QString failure = ToolFailureText(ToolRun{output, m_StdIO->LastRunEnd()});
+        !failure.isEmpty())
+        m_dialogs.warn(PoweroffFailedMessage(address, failure));
 }
 
 void Program::removeTrayIcon() {
