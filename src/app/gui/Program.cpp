@@ -21,6 +21,7 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "devices/DeviceNames.h"
+#include "devices/DiskAccessTexts.h"
 #include "devices/gui/DriveTools.h"
 #include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
@@ -42,6 +43,7 @@
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/DiskAccess.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -165,6 +167,21 @@ void Program::loadMainWindow() {
         m_interpreter->ParseOutput(text);
     };
     m_dispatch->setParseOutput(parse);
+    m_ownDiskAccess =
+        std::make_unique<PkexecDiskAccess>(AppDir() + QLatin1String(DiskAccessHelperName));
+    m_diskAccess = m_ownDiskAccess.get();
+    // The offer comes while a game list is read; the rights are asked for once that is over.
+    m_interpreter->setAllowAccess([this](const QString& disk) {
+        QTimer::singleShot(0, this, [this, disk] {
+            if (m_exiting)
+                return;
+            const QString reason = m_diskAccess->grant(disk);
+            if (!reason.isEmpty())
+                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+            else
+                m_target->RefreshTarget();
+        });
+    });
 
     m_guiLock = std::make_unique<GuiLock>(main);
     m_views = std::make_unique<MainViews>(main);
@@ -261,6 +278,7 @@ void Program::loadJobRunners() {
     m_queueRunner->setSafetyNet(*m_safetyNet);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
+    m_installNow->setSafetyNet(*m_safetyNet);
     connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),
             &InstallNow::cmdInstall_Click);
 

@@ -18,6 +18,7 @@ class Desktop;
 class Dialogs;
 class DriveTools;
 class TocSafetyNet;
+class DiskAccess;
 class GameOperations;
 class frmMain;
 class frmStatus;
@@ -84,6 +85,10 @@ public:
     // and finishes once the command has ended.
     void ExitProgram();
     bool exiting() const { return m_exiting; }
+
+    // How rights on a disk the bridge cannot open are asked for: pkexec and our privileged
+    // step unless another is given (tests give a double).
+    void setDiskAccess(DiskAccess& access) { m_diskAccess = &access; }
 
     frmMain& mainWindow() { return *m_frmMain; }
     frmStatus& statusWindow() { return *m_frmStatus; }
@@ -175,6 +180,8 @@ private:
     std::unique_ptr<ImageDrop> m_drop;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<TocSafetyNet> m_safetyNet;
+    std::unique_ptr<DiskAccess> m_ownDiskAccess;
+    DiskAccess* m_diskAccess = nullptr;
     std::unique_ptr<GameOperations> m_operations;
     std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;
