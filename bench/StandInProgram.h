@@ -3,12 +3,15 @@
 // The whole program offscreen on a copy of the stand-in tool, with quiet platform doubles: the
 // base of the benchmarks that drive the real windows.
 
+#include "BenchSupport.h"
+
 #include "app/gui/Program.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "support/NullPlatform.h"
 #include "tool/ToolLocation.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -72,3 +75,11 @@ struct StandInProgram {
     NoConsole pinger;
     std::unique_ptr<Program> program;
 };
+
+// main() of a benchmark program that builds windows: offscreen unless a platform is named.
+inline int RunWindowBenchmarks(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    return RunBenchmarks(argc, argv);
+}

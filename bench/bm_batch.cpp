@@ -108,8 +108,5 @@ BENCHMARK(BM_BatchReadAgainstTheTool)->Unit(benchmark::kMillisecond)->UseRealTim
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RunBenchmarks(argc, argv);
+    return RunWindowBenchmarks(argc, argv);
 }

@@ -308,8 +308,5 @@ BENCHMARK(BM_PausedJobCostsNothing)->Unit(benchmark::kSecond)->UseRealTime()->It
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RunBenchmarks(argc, argv);
+    return RunWindowBenchmarks(argc, argv);
 }
