@@ -126,6 +126,9 @@ void BatchInstall::readWaiting() {
     for (int row = m_model.nextWaiting(); row >= 0 && !m_cancel; row = m_model.nextWaiting()) {
         // Another command of the program may still be running: one command at a time.
         WaitUntil([this] { return m_s.StdIO.Ready() || m_cancel; }, -1);
+        // The program is exiting: nothing more is run.
+        if (m_s.tool.refusesCommands())
+            m_cancel = true;
         if (m_cancel)
             break;
         readEntry(row);
