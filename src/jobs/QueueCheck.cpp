@@ -48,10 +48,10 @@ QString Suggestion(const PlannedInstall& install, const QSet<QString>& taken) {
 }
 
 struct DiskState {
-    QSet<QString> taken;                 // on the disk, or taken by an accepted install
-    QHash<QString, QString> holder;      // partition -> the game on the disk that has it
-    QHash<QString, int> queuedHolder;    // partition -> index of the install that takes it
-    double usedByQueue = 0;              // MB the accepted installs before take
+    QSet<QString> taken;              // on the disk, or taken by an accepted install
+    QHash<QString, QString> holder;   // partition -> the game on the disk that has it
+    QHash<QString, int> queuedHolder; // partition -> index of the install that takes it
+    double usedByQueue = 0;           // MB the accepted installs before take
 };
 
 } // namespace
@@ -79,15 +79,13 @@ qint64 NeededMBForBytes(qint64 bytes) {
     return RoundUpTo128(WholeGameSizeMB(NumberText(mb)).value_or(0));
 }
 
-DiskTable DiskTableOf(const TocListing& games, const QStringList& partitions) {
+DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB) {
     DiskTable table;
-    table.games = games.games;
-    if (!games.spaceLines.isEmpty())
-        table.freeMB = value(games.spaceLines.last().freeSpaceMB);
-    table.partitions = partitions;
-    if (table.partitions.isEmpty())
-        for (const GameRow& game : games.games)
-            table.partitions << Partition(game.startup, game.name);
+    table.games = games;
+    if (!freeSpaceMB.trimmed().isEmpty())
+        table.freeMB = value(freeSpaceMB);
+    for (const GameRow& game : games)
+        table.partitions << Partition(game.startup, game.name);
     return table;
 }
 
@@ -140,14 +138,15 @@ QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
         if (verdict.result.isEmpty() && install.neededMB && table.freeMB) {
             const double left = *table.freeMB - disk.usedByQueue;
             if (static_cast<double>(*install.neededMB) > left) {
-                verdict.messages
-                    << who + QStringLiteral(" will not fit on [") + install.device +
-                           QStringLiteral("]: it needs %1MB, and of the %2MB available %3MB are "
-                                          "left after the installs before it (%4MB missing).")
-                               .arg(*install.neededMB)
-                               .arg(NumberText(*table.freeMB), NumberText(std::max(left, 0.0)),
-                                    NumberText(static_cast<double>(*install.neededMB) -
-                                               std::max(left, 0.0)));
+                verdict.messages << who + QStringLiteral(" will not fit on [") + install.device +
+                                        QStringLiteral(
+                                            "]: it needs %1MB, and of the %2MB available %3MB are "
+                                            "left after the installs before it (%4MB missing).")
+                                            .arg(*install.neededMB)
+                                            .arg(NumberText(*table.freeMB),
+                                                 NumberText(std::max(left, 0.0)),
+                                                 NumberText(static_cast<double>(*install.neededMB) -
+                                                            std::max(left, 0.0)));
                 verdict.result = QStringLiteral("Error (not enough space on the disk)");
             }
         }
@@ -179,8 +178,8 @@ QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
             }
         for (qsizetype j = 0; j < i && verdict.messages.isEmpty(); ++j) {
             const PlannedInstall& before = installs.at(j);
-            if (before.device == install.device && before.name == install.name &&
-                before.startup && otherStartup(*before.startup) &&
+            if (before.device == install.device && before.name == install.name && before.startup &&
+                otherStartup(*before.startup) &&
                 verdicts.at(j).kind != InstallVerdict::Kind::Refused)
                 verdict.messages << who + QStringLiteral(" is installed on [") + install.device +
                                         QStringLiteral("] after ") + Quoted(before.name) +

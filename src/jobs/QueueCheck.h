@@ -27,8 +27,7 @@ struct PlannedInstall {
     std::optional<qint64> neededMB; // the space it takes (rounded up to 128 MB), when known
 };
 
-// What the check knows of one disk: its partitions (the "toc" listing), its games and its free
-// space (the "hdl_toc" listing).
+// What the check knows of one disk: its partitions, its games and its free space.
 struct DiskTable {
     QStringList partitions;
     QList<GameRow> games;
@@ -57,9 +56,10 @@ qint64 NeededMBForBytes(qint64 bytes);
 QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
                                     const QHash<QString, DiskTable>& tables);
 
-// The table of a disk from its two listings; the partitions are formed from the games' names
-// and startup files when the partition listing could not be read.
-DiskTable DiskTableOf(const TocListing& games, const QStringList& partitions);
+// The table of a disk from its game list (names and startup files) and its free space (as the
+// space line left it; empty when none was read): the partitions are the ones the tool formed
+// for those games.
+DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB);
 
 // The question at Start when some installs would be refused.
 QString RefusedJobsQuestion(const QStringList& refusals);

@@ -32,6 +32,7 @@
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/PauseControl.h"
+#include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -249,6 +250,10 @@ void Program::loadJobRunners() {
         m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     m_queueRunner->setSafetyNet(*m_safetyNet);
+    m_queueCheck =
+        std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
+    m_queueRunner->setQueueCheck(*m_queueCheck);
+    m_installJobs->setQueueCheck(*m_queueCheck);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),

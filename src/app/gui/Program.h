@@ -30,6 +30,7 @@ class Pinger;
 class TaskbarProgress;
 class TrayProgressTip;
 class QueuePersistence;
+class QueueChecker;
 class QueueRunner;
 class SettingsOpener;
 class SettingsWindowHost;
@@ -110,6 +111,7 @@ public:
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
     PauseControl& pauseControl() { return *m_pauseControl; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
+    QueueChecker& queueCheck() { return *m_queueCheck; }
     InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
     RunProgress& runProgress() { return m_runProgress; }
@@ -179,6 +181,7 @@ private:
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
     std::unique_ptr<PauseControl> m_pauseControl;
     std::unique_ptr<QueueRunner> m_queueRunner;
+    std::unique_ptr<QueueChecker> m_queueCheck;
     std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
     bool m_exitRequested = false;
