@@ -7,6 +7,10 @@ include(GNUInstallDirs)
 set(KESTOVA_PRIVATE_DIR lib/kestova)
 install(TARGETS kestova RUNTIME DESTINATION ${KESTOVA_PRIVATE_DIR})
 install(TARGETS hdl_dump_bridge RUNTIME DESTINATION ${KESTOVA_PRIVATE_DIR}) # named hdl_dump
+# "Allow access to this disk": the privileged step and the polkit action pkexec runs it under.
+install(TARGETS kestova_disk_access RUNTIME DESTINATION ${KESTOVA_PRIVATE_DIR})
+install(FILES ${CMAKE_SOURCE_DIR}/packaging/org.kestova.disk-access.policy
+        DESTINATION share/polkit-1/actions)
 # The command on PATH is a link: the program finds its folder (and hdl_dump) through the link.
 file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
 file(CREATE_LINK ../${KESTOVA_PRIVATE_DIR}/kestova ${CMAKE_BINARY_DIR}/packaging/kestova SYMBOLIC)
@@ -55,5 +59,6 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pkexec, acl")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

@@ -8,6 +8,8 @@
 #include "interpret/OutputFeed.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/JobResults.h"
+#include "jobs/RunProgress.h"
+#include "jobs/gui/StatusWindowView.h"
 #include "jobs/gui/frmStatus.h"
 #include "support/NullPlatform.h"
 
@@ -40,10 +42,12 @@ struct Harness {
     QButtonGroup device, source;
     InterpreterTargets t;
     frmStatus status;
+    RunProgress progress;
+    StatusWindowView statusView{status, progress};
     QComboBox settingsList;
     AppState state;
     NullDialogs dialogs;
-    NullTray tray;
+
     Rows rows;
     OutputInterpreter* interpreter = nullptr;
 
@@ -76,8 +80,8 @@ struct Harness {
               &t.cmdBackupPS2, &t.cmdBackupHDD, &t.cmdDelete, &t.cmdSaveList})
             *button = new QPushButton(&main);
         t.settingsCmbHD = &settingsList;
-        t.setStatusWindow(&status);
-        interpreter = new OutputInterpreter(state, dialogs, tray, &rows, t);
+        t.progress = &progress;
+        interpreter = new OutputInterpreter(state, dialogs, &rows, t);
     }
 
     void reset(std::uint8_t modes, std::uint8_t run) {
@@ -94,10 +98,11 @@ struct Harness {
             edit->clear();
         t.cmbType->setCurrentIndex(0);
         t.lblDVD9->setVisible(false);
-        for (QLabel* label : {t.lblDiskSpace, t.lblRemaining, t.lblSpeed})
-            label->clear();
+        t.lblDiskSpace->clear();
+        progress.clear(); // the status window's texts as it opens
+        status.setWindowTitle(QStringLiteral(" Status"));
         t.fmBrowse->setTitle(QString());
-        for (PercentBarWidget* bar : {t.picDiskSpace, t.picCurrent, t.picOverall}) {
+        for (PercentBarWidget* bar : {t.picDiskSpace, status.picCurrent, status.picOverall}) {
             std::int32_t maximum = 100, value = 0;
             PercentBar(*bar, maximum, value);
             bar->setTag(QString());
@@ -157,10 +162,10 @@ struct Harness {
                 f << t.lstHD->topLevelItem(i)->text(c);
         f << t.txtGameSize->text() << t.txtGameName->text() << t.txtGameStartup->text()
           << QString::number(t.cmbType->currentIndex()) << QString::number(t.lblDVD9->isHidden())
-          << t.lblDiskSpace->text() << t.fmBrowse->title() << t.lblRemaining->text()
-          << t.lblSpeed->text() << state.OpticalDriveNames << state.FreeSpaceMB << state.GameSizeMB
-          << QString::number(t.optISO->isChecked());
-        for (const PercentBarWidget* bar : {t.picDiskSpace, t.picCurrent, t.picOverall})
+          << t.lblDiskSpace->text() << t.fmBrowse->title() << status.lblRemaining->text()
+          << status.lblSpeed->text() << status.windowTitle() << state.OpticalDriveNames
+          << state.FreeSpaceMB << state.GameSizeMB << QString::number(t.optISO->isChecked());
+        for (const PercentBarWidget* bar : {t.picDiskSpace, status.picCurrent, status.picOverall})
             f << bar->tag() << QString::number(bar->value());
         for (const QPushButton* button :
              {t.cmdCompat, t.cmdMakeISO, t.cmdAddGame, t.cmdInstall, t.cmdBackupPC, t.cmdBackupPS2,

@@ -8,6 +8,9 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QIcon>
 #include <QPixmap>
 #include <QSystemTrayIcon>
@@ -19,6 +22,15 @@ namespace {
 // so that every message really passes the bus.
 QDBusConnection PeerConnection() {
     return QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("peer"));
+}
+
+// Asks this process's launcher entry for its state from the peer connection, without blocking:
+// the entry answers from this thread once the test lets events run.
+QDBusPendingCall QueryLauncherEntry() {
+    const QDBusMessage call = QDBusMessage::createMethodCall(
+        QDBusConnection::sessionBus().baseService(), QLatin1String(LauncherEntry::ObjectPath),
+        QLatin1String(LauncherEntry::Interface), QStringLiteral("Query"));
+    return PeerConnection().asyncCall(call);
 }
 
 struct Notification {
@@ -197,6 +209,23 @@ private slots:
         QCOMPARE(properties.value(QStringLiteral("progress-visible")).toBool(), true);
         QCOMPARE(properties.value(QStringLiteral("count")).toLongLong(), qint64(jobsLeft));
         QCOMPARE(properties.value(QStringLiteral("count-visible")).toBool(), countVisible);
+    }
+
+    // A dock that starts during a run asks for what the entry shows now.
+    void launcherEntryAnswersWhatItShows() {
+        LauncherEntry entry;
+        QDBusPendingCall before = QueryLauncherEntry();
+        QTRY_VERIFY(before.isFinished());
+        QCOMPARE(before.reply().type(), QDBusMessage::ReplyMessage);
+        QCOMPARE(before.reply().arguments().value(0).toString(),
+                 QStringLiteral("application://kestova.desktop"));
+        QCOMPARE(qdbus_cast<QVariantMap>(before.reply().arguments().value(1)),
+                 LauncherEntry::ClearedProperties());
+        entry.show(0.25, 2);
+        QDBusPendingCall during = QueryLauncherEntry();
+        QTRY_VERIFY(during.isFinished());
+        QCOMPARE(qdbus_cast<QVariantMap>(during.reply().arguments().value(1)),
+                 LauncherEntry::ShownProperties(0.25, 2));
     }
 
     // A run sends a change only when the entry would look different, and the end takes the

@@ -2,6 +2,7 @@
 // failure balloon in place of the completion one, Stop, and the page and device afterwards.
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/gui/TocSafetyNet.h"
 #include "jobs/InstallNowText.h"
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/frmStatus.h"
@@ -122,6 +123,7 @@ private slots:
         const QString folder = QFileInfo(tool).path() + u'/';
         QVERIFY(QFile::remove(tool) && QFile::link(FakeToolFolder::Program(), tool));
         WriteFileBytes(folder + "fake_tool.script", "onrun:2:print:100%\\r\n");
+        b.program->safetyNet().setEnabled(false); // the fake tool keeps no tables
         b.program->statusWindow().chkShutdown->setChecked(true);
         QObject::connect(&b.runner, &cStdIO::Complete, b.program->statusWindow().cmdStop,
                          &QPushButton::click, Qt::SingleShotConnection);

@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QXmlStreamReader>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -236,6 +239,48 @@ private slots:
         for (const char* package :
              {"libqt6core6", "libqt6gui6", "libqt6widgets6", "libqt6multimedia6", "libsimpleini1"})
             QVERIFY2(depends.output.contains(QLatin1String(package)), qPrintable(depends.output));
+    }
+
+    // "Allow access to this disk": the polkit action of the privileged step, asking for an
+    // administrator once a while (auth_admin_keep), and the step itself where the action says.
+    void polkitActionOfTheDiskAccessStep() {
+        const QString file =
+            root() + QStringLiteral("/usr/share/polkit-1/actions/org.kestova.disk-access.policy");
+        QFile policy(file);
+        QVERIFY2(policy.open(QIODevice::ReadOnly), qPrintable(file));
+        QXmlStreamReader xml(&policy);
+        QString action, path, element;
+        QMap<QString, QString> defaults;
+        bool inDefaults = false;
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                element = xml.name().toString();
+                if (element == u"action")
+                    action = xml.attributes().value(QStringLiteral("id")).toString();
+                else if (element == u"defaults")
+                    inDefaults = true;
+                else if (element == u"annotate" && xml.attributes().value(QStringLiteral("key")) ==
+                                                       u"org.freedesktop.policykit.exec.path")
+                    path = xml.readElementText();
+                else if (inDefaults)
+                    defaults.insert(element, xml.readElementText());
+            } else if (xml.isEndElement() && xml.name() == u"defaults") {
+                inDefaults = false;
+            }
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QCOMPARE(action, QStringLiteral("org.kestova.disk-access"));
+        QCOMPARE(defaults.value(QStringLiteral("allow_active")), QStringLiteral("auth_admin_keep"));
+        QVERIFY(!defaults.value(QStringLiteral("allow_any")).startsWith(u"yes"));
+        QVERIFY(!defaults.value(QStringLiteral("allow_inactive")).startsWith(u"yes"));
+        QCOMPARE(path, QStringLiteral("/usr/lib/kestova/kestova-disk-access"));
+        const QFileInfo step(root() + path);
+        QVERIFY2(step.isFile() && step.isExecutable(), qPrintable(step.filePath()));
+        // The step is no set-user-ID program: only pkexec makes it privileged.
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(step.filePath()).constData(), &info), 0);
+        QVERIFY(!(info.st_mode & S_ISUID));
     }
 
     void lintianFindsNoErrorOrWarning() {

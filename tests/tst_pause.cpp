@@ -190,6 +190,7 @@ private slots:
             else
                 b.status().cmdStop->click();
             QVERIFY(!b.runner.Paused());
+            QVERIFY(!b.pauseButton().isEnabled()); // the ending tool is not held again
         });
         // Should the job stay held, it is let go after a while, and the time check below fails.
         QTimer::singleShot(15000, &b.runner, [&] {

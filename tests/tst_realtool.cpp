@@ -8,9 +8,13 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "devices/DriveToolTexts.h"
+#include "devices/gui/DriveTools.h"
+#include "devices/gui/frmEarlierTables.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/gui/GameOperations.h"
+#include "operations/gui/RenameHandler.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
 #include "support/TestFiles.h"
@@ -21,6 +25,7 @@
 #include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -521,6 +526,119 @@ private slots:
         bench->interpreter.ParseOutput(output);
         QCOMPARE(bench->dialogs.messageTexts(),
                  QStringList{QStringLiteral("This drive is not a PlayStation 2 HDD.")});
+    }
+
+    // diag, backup_toc and restore_toc of the real tool and of the stand-in: the same words
+    // (with the disk's name for the image's path, and LF for CR LF) and the same exit status.
+    void tableVerbsAnswerAsTheStandInDoes_data() {
+        QTest::addColumn<QStringList>("arguments"); // DISK: the PS2 disk, RAW: an unformatted one
+        QTest::newRow("diag of a sound disk") << QStringList{"diag", "DISK"};
+        QTest::newRow("diag of an unformatted disk") << QStringList{"diag", "RAW"};
+        QTest::newRow("backup into a missing folder")
+            << QStringList{"backup_toc", "DISK", "/nonexistent/toc.bak"};
+        QTest::newRow("restore of a missing file")
+            << QStringList{"restore_toc", "DISK", "/nonexistent/toc.bak"};
+        QTest::newRow("restore of a file too short for a table")
+            << QStringList{"restore_toc", "DISK", "SHORT"};
+    }
+    void tableVerbsAnswerAsTheStandInDoes() {
+        QFETCH(QStringList, arguments);
+        QTemporaryDir dir;
+        const QString disk = dir.filePath(QStringLiteral("disk.img"));
+        const QString raw = dir.filePath(QStringLiteral("raw.img"));
+        const QString shortFile = dir.filePath(QStringLiteral("short.bak"));
+        for (const QString& file : {disk, raw}) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(1LL << 30));
+        }
+        QFile s(shortFile);
+        QVERIFY(s.open(QIODevice::WriteOnly));
+        s.write("KESTOVA");
+        s.close();
+        QCOMPARE(Run(RealToolDir() + QStringLiteral("/hdl_dump-0.9.0-files"), {"initialize", disk}),
+                 0);
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HDL_DUMP_SIM_HOME"), dir.filePath(QStringLiteral("sim")));
+        const auto standIn = [&](const QStringList& args, QString* out) {
+            QProcess p;
+            p.setProcessEnvironment(env);
+            p.setProcessChannelMode(QProcess::MergedChannels);
+            p.start(QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump"), args);
+            p.waitForFinished(60000);
+            if (out)
+                *out = QString::fromLocal8Bit(p.readAll())
+                           .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        };
+        QCOMPARE(standIn({"sim_add_disk", "hdd0:", "1024", "formatted"}, nullptr), 0);
+        QCOMPARE(standIn({"sim_add_disk", "hdd1:", "1024", "unformatted"}, nullptr), 0);
+
+        QStringList real = arguments, simulated = arguments;
+        for (QStringList* list : {&real, &simulated})
+            for (QString& arg : *list)
+                if (arg == u"SHORT")
+                    arg = shortFile;
+        real.replaceInStrings(QStringLiteral("DISK"), disk);
+        real.replaceInStrings(QStringLiteral("RAW"), raw);
+        simulated.replaceInStrings(QStringLiteral("DISK"), QStringLiteral("hdd0:"));
+        simulated.replaceInStrings(QStringLiteral("RAW"), QStringLiteral("hdd1:"));
+        QString realOut, simOut;
+        const int realCode = Run(RealTool(), real, &realOut);
+        const int simCode = standIn(simulated, &simOut);
+        realOut.replace(disk + u':', QStringLiteral("hdd0:"))
+            .replace(raw + u':', QStringLiteral("hdd1:"));
+        QCOMPARE(simOut, realOut);
+        QCOMPARE(simCode, realCode);
+    }
+
+    // The whole round on the real tool: a game installed, a table kept by the next change (a
+    // rename), the game deleted with the 0.9.0 build, and the kept table restored through
+    // "Earlier tables…": the game is listed again.
+    void earlierTableBringsBackAGameDeletedElsewhere() {
+        const QString iso = standInImage(QStringLiteral("Round"), QStringLiteral("SLUS_200.77"), 8);
+        QVERIFY(!iso.isEmpty());
+        bench->program->jobQueue().clearJobs();
+        const int row = queueInstall(iso, QStringLiteral("Round Trip"));
+        QCOMPARE(row, 1);
+        startJobQueue();
+        QCOMPARE(result(row), QStringLiteral("Complete"));
+        refresh();
+        const qsizetype index = gameNames().indexOf(QStringLiteral("Round Trip"));
+        QVERIFY2(index >= 0, qPrintable(gameNames().join(u',')));
+        QVERIFY(bench->program->gameOperations().rename().AfterLabelEdit(
+            int(index), QStringLiteral("Round Trip Renamed")));
+        refresh();
+        QVERIFY(gameNames().contains(QStringLiteral("Round Trip Renamed")));
+
+        QString out;
+        QCOMPARE(Run(RealToolDir() + QStringLiteral("/hdl_dump-0.9.0-files"),
+                     {"delete", m_disk, "Round Trip Renamed"}, &out),
+                 0);
+        refresh();
+        QVERIFY2(!gameNames().contains(QStringLiteral("Round Trip Renamed")),
+                 qPrintable(gameNames().join(u',')));
+
+        frmSettings* tools = bench->program->settingsWindow().window();
+        tools->cmdRefresh->click();
+        tools->cmbHD->setCurrentIndex(
+            tools->cmbHD->findText(QStringLiteral("hdd0:"), Qt::MatchStartsWith));
+        tools->cmdEarlierTOC->click();
+        frmEarlierTables* earlier = bench->program->driveTools().earlierTablesWindow();
+        QVERIFY(earlier);
+        QVERIFY(earlier->lstBackups->topLevelItemCount() >= 2);
+        QVERIFY(!earlier->lstGames->findItems(QStringLiteral("Round Trip"), Qt::MatchExactly)
+                     .isEmpty());
+        bench->dialogs.clear();
+        bench->dialogs.answerMessage(MessageAnswer::Yes);
+        earlier->cmdRestore->click();
+        QCOMPARE(bench->dialogs.messageTexts(), QStringList{RestoreConfirmText()});
+        refresh();
+        QVERIFY2(gameNames().contains(QStringLiteral("Round Trip")),
+                 qPrintable(gameNames().join(u',')));
+        QCOMPARE(Run(RealTool(), {"diag", m_disk}, &out), 0);
+        QCOMPARE(out, QStringLiteral("\n"));
     }
 
     // A queued job for a disk that is no longer there ends in the bridge's line, and nothing

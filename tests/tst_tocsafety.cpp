@@ -356,6 +356,37 @@ private slots:
         QVERIFY(b.kept(QStringLiteral("hdd1:")).isEmpty());
     }
 
+    // Install Now keeps the target's table before it writes, and goes on only when it may.
+    void installNowIsBackedUp_data() {
+        QTest::addColumn<bool>("backupFails");
+        QTest::addColumn<bool>("goOn");
+        QTest::newRow("backed up") << false << true;
+        QTest::newRow("no backup, user goes on") << true << true;
+        QTest::newRow("no backup, user stops") << true << false;
+    }
+    void installNowIsBackedUp() {
+        QFETCH(bool, backupFails);
+        QFETCH(bool, goOn);
+        SafetyBench b;
+        QVERIFY(b.ok);
+        b.window.cmbHD->setCurrentIndex(b.window.cmbHD->findText("hdd2:", Qt::MatchStartsWith));
+        b.window.cmdAttach->click();
+        b.dialogs.answerText(b.image(QStringLiteral("orchard")));
+        b.window.cmdISO->click();
+        b.dialogs.clear();
+        if (backupFails) {
+            const QString blocked = b.stateHome.filePath(QStringLiteral("blocked"));
+            WriteFile(blocked, "");
+            qputenv("XDG_STATE_HOME", QFile::encodeName(blocked));
+            b.dialogs.answerMessage(goOn ? MessageAnswer::Yes : MessageAnswer::No);
+        }
+        b.window.cmdInstall->click();
+        QCOMPARE(b.commandsWith(QStringLiteral("inject_dvd")).size(), goOn ? 1 : 0);
+        QCOMPARE(b.dialogs.messageTexts().size(), backupFails ? 1 : 0);
+        qputenv("XDG_STATE_HOME", QFile::encodeName(b.stateHome.path()));
+        QCOMPARE(b.kept(QStringLiteral("hdd2:")).size(), backupFails ? 0 : 1);
+    }
+
     // Rename, Format and Restore TOC are backed up before they run.
     void everyChangeIsBackedUp() {
         SafetyBench b;

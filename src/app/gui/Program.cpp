@@ -21,7 +21,9 @@
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "devices/DeviceNames.h"
+#include "devices/DiskAccessTexts.h"
 #include "devices/gui/DriveTools.h"
+#include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "devices/gui/TocSafetyNet.h"
@@ -37,10 +39,12 @@
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
 #include "platform/ApplicationTitle.h"
+#include "platform/DiskAccess.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Dialogs.h"
@@ -164,6 +168,21 @@ void Program::loadMainWindow() {
         m_interpreter->ParseOutput(text);
     };
     m_dispatch->setParseOutput(parse);
+    m_ownDiskAccess =
+        std::make_unique<PkexecDiskAccess>(AppDir() + QLatin1String(DiskAccessHelperName));
+    m_diskAccess = m_ownDiskAccess.get();
+    // The offer comes while a game list is read; the rights are asked for once that is over.
+    m_interpreter->setAllowAccess([this](const QString& disk) {
+        QTimer::singleShot(0, this, [this, disk] {
+            if (m_exiting)
+                return;
+            const QString reason = m_diskAccess->grant(disk);
+            if (!reason.isEmpty())
+                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+            else
+                m_target->RefreshTarget();
+        });
+    });
 
     m_guiLock = std::make_unique<GuiLock>(main);
     m_views = std::make_unique<MainViews>(main);
@@ -194,6 +213,14 @@ void Program::loadMainWindow() {
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
+    m_batch = std::make_unique<BatchInstall>(
+        BatchInstall::Services{main, m_state, *m_dispatch, *m_StdIO, m_settings, m_dialogs,
+                               m_jobQueue, [this] { return m_installJobs->CurrentRequest(); },
+                               [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
+                               [this](bool enable) { m_guiLock->EnableGUI(enable); }});
+    m_source->setBatchOpener([this](const QStringList& images) { m_batch->Open(images); });
+    m_drop =
+        std::make_unique<ImageDrop>(main, [this](const QStringList& paths) { OpenFiles(paths); });
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
     m_safetyNet = std::make_unique<TocSafetyNet>(m_dialogs);
     m_operations = std::make_unique<GameOperations>(OperationServices{
@@ -256,6 +283,7 @@ void Program::loadJobRunners() {
     m_installJobs->setQueueCheck(*m_queueCheck);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
+    m_installNow->setSafetyNet(*m_safetyNet);
     connect(main.cmdInstall, &QPushButton::clicked, m_installNow.get(),
             &InstallNow::cmdInstall_Click);
 

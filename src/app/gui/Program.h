@@ -9,6 +9,8 @@
 #include <memory>
 
 class AboutHandler;
+class BatchInstall;
+class ImageDrop;
 class ActivityView;
 class CompatMenu;
 class cStdIO;
@@ -16,6 +18,7 @@ class Desktop;
 class Dialogs;
 class DriveTools;
 class TocSafetyNet;
+class DiskAccess;
 class GameOperations;
 class frmMain;
 class frmStatus;
@@ -84,6 +87,10 @@ public:
     void ExitProgram();
     bool exiting() const { return m_exiting; }
 
+    // How rights on a disk the bridge cannot open are asked for: pkexec and our privileged
+    // step unless another is given (tests give a double).
+    void setDiskAccess(DiskAccess& access) { m_diskAccess = &access; }
+
     frmMain& mainWindow() { return *m_frmMain; }
     frmStatus& statusWindow() { return *m_frmStatus; }
     SettingsWindowHost& settingsWindow() { return *m_settingsHost; }
@@ -101,6 +108,7 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
+    BatchInstall& batchInstall() { return *m_batch; }
     AboutHandler& about() { return *m_about; }
     GameOperations& gameOperations() { return *m_operations; }
     StatusServer& statusServer() { return *m_statusServer; }
@@ -170,8 +178,12 @@ private:
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
+    std::unique_ptr<BatchInstall> m_batch;
+    std::unique_ptr<ImageDrop> m_drop;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<TocSafetyNet> m_safetyNet;
+    std::unique_ptr<DiskAccess> m_ownDiskAccess;
+    DiskAccess* m_diskAccess = nullptr;
     std::unique_ptr<GameOperations> m_operations;
     std::unique_ptr<StatusServer> m_statusServer;
     std::unique_ptr<SettingsWindowHost> m_settingsHost;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/gui/PercentBar.h"
+#include "devices/DiskAccessTexts.h"
 #include "interpret/DiscInfo.h"
 #include "interpret/Progress.h"
 #include "interpret/QueryListing.h"
@@ -285,10 +286,17 @@ bool OutputInterpreter::tableOfContents(const QString& text) {
         m_dialogs.message(QStringLiteral("This drive is not a PlayStation 2 HDD."),
                           MessageIcon::Exclamation);
         return false;
-    case TocListing::Outcome::ToolNotice:
+    case TocListing::Outcome::ToolNotice: {
         m_state.blnReadingTOC = false;
-        m_dialogs.message(listing.notice, MessageIcon::Exclamation);
+        const QString disk = m_allowAccess ? DeniedDiskName(listing.notice) : QString();
+        if (disk.isEmpty()) {
+            m_dialogs.message(listing.notice, MessageIcon::Exclamation);
+        } else if (m_dialogs.message(AllowAccessQuestion(listing.notice), MessageIcon::Exclamation,
+                                     MessageButtons::YesNo) == MessageAnswer::Yes) {
+            m_allowAccess(disk);
+        }
         return false;
+    }
     case TocListing::Outcome::NoHeading:
     case TocListing::Outcome::Listing:
         break;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <array>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -77,6 +78,11 @@ public:
 
     InterpreterTargets& targets() { return m_targets; }
     void setJobResults(JobResults* jobs) { m_jobs = jobs; }
+    // Called with a disk's kernel name when the user accepts the offer of rights on a disk the
+    // bridge could not open; without it the notice is only shown.
+    void setAllowAccess(std::function<void(const QString&)> allow) {
+        m_allowAccess = std::move(allow);
+    }
 
 private:
     bool runningJob() const;
@@ -91,5 +97,6 @@ private:
     AppState& m_state;
     Dialogs& m_dialogs;
     JobResults* m_jobs;
+    std::function<void(const QString&)> m_allowAccess;
     InterpreterTargets m_targets;
 };

@@ -1,5 +1,7 @@
 #include "jobs/gui/InstallNow.h"
 
+#include "devices/gui/TocSafetyNet.h"
+
 #include "app/AppState.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/TrayIconHandler.h"
@@ -33,6 +35,10 @@ void InstallNow::cmdInstall_Click() {
     if (!m_request.ValidateInstallRequest(QLatin1String(InstallJobCreator::MissingNameForInstall)))
         return;
     m_running = true;
+    if (m_safetyNet && !m_safetyNet->BackUpBeforeWrite(m_request.InjectTarget())) {
+        m_running = false;
+        return;
+    }
     AppState& state = m_services.state;
     RunProgress& progress = m_services.progress;
     const QString name = m_services.main.txtGameName->text();

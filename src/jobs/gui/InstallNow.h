@@ -15,6 +15,8 @@ class InstallJobCreator;
 // list again, after the end actions. With "Verify installed games" on, a completed install goes
 // on at once with the compare of the installed game (InstallVerification); the completion
 // balloon then waits for the compare to find the copy equal to its source.
+class TocSafetyNet;
+
 class InstallNow final : public QObject {
     Q_OBJECT
 public:
@@ -22,6 +24,8 @@ public:
 
     bool isRunning() const { return m_running; }
     void setStatusServer(StatusServerControl& server) { m_services.statusServer = &server; }
+    // Backs up the target's table of contents before the install writes it.
+    void setSafetyNet(TocSafetyNet& safetyNet) { m_safetyNet = &safetyNet; }
 
 public slots:
     void cmdInstall_Click();
@@ -37,4 +41,5 @@ private:
     InstallVerification m_verification;
     InstallJobCreator& m_request;
     bool m_running = false;
+    TocSafetyNet* m_safetyNet = nullptr;
 };

@@ -15,6 +15,7 @@ PauseControl::PauseControl(QPushButton& button, cStdIO& StdIO, RunProgress& prog
     connect(&m_StdIO, &cStdIO::Started, this, &PauseControl::update);
     connect(&m_StdIO, &cStdIO::Complete, this, &PauseControl::update);
     connect(&m_progress, &RunProgress::activeChanged, this, &PauseControl::update);
+    connect(&m_progress, &RunProgress::stoppingChanged, this, &PauseControl::update);
     update();
 }
 
@@ -48,7 +49,9 @@ void PauseControl::cmdPause_Click() {
 
 void PauseControl::update() {
     const bool paused = m_StdIO.Paused();
-    const bool running = m_progress.active() && m_StdIO.RunningProcessId() != 0;
+    // A run asked to stop is not held again: the tool must be free to end.
+    const bool running =
+        m_progress.active() && !m_progress.stopping() && m_StdIO.RunningProcessId() != 0;
     const bool console = running && TalksToConsole(m_StdIO.RunningArguments());
     m_button.setText(paused ? ResumeCaption() : PauseCaption());
     m_button.setEnabled(paused || (running && !console));

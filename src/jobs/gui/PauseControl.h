@@ -12,8 +12,9 @@ class cStdIO;
 // continues it where it was. The run's progress follows (its clocks leave the held time out,
 // its views say "Paused"). A command that works with a networked console cannot be held, as
 // the console's side would stop waiting: the button is disabled then, and its tip says why.
-// Between jobs and during the runner's own waits there is nothing to hold, and the button is
-// disabled. Stop and Exit continue a held tool in the same step as they interrupt it.
+// Between jobs, during the runner's own waits and once the run has been asked to stop there is
+// nothing to hold, and the button is disabled. Stop and Exit continue a held tool in the same step
+// as they interrupt it.
 class PauseControl final : public QObject {
     Q_OBJECT
 public:

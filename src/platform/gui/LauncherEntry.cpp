@@ -4,7 +4,17 @@
 #include <algorithm>
 #include <cmath>
 
-LauncherEntry::LauncherEntry(const QDBusConnection& bus) : m_bus(bus) {}
+LauncherEntry::LauncherEntry(const QDBusConnection& bus, QObject* parent)
+    : QObject(parent), m_bus(bus) {
+    if (m_bus.isConnected())
+        m_bus.registerObject(QLatin1String(ObjectPath), this,
+                             QDBusConnection::ExportScriptableSlots);
+}
+
+QString LauncherEntry::Query(QVariantMap& properties) const {
+    properties = m_last.isEmpty() ? ClearedProperties() : m_last;
+    return QLatin1String(AppUri);
+}
 
 QVariantMap LauncherEntry::ShownProperties(double progress, int count) {
     // Docks draw the bar at a pixel or two per percent: finer steps would only cost signals.
