@@ -23,6 +23,7 @@
 #include "devices/DeviceNames.h"
 #include "devices/DiskAccessTexts.h"
 #include "devices/gui/DriveTools.h"
+#include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "devices/gui/TocSafetyNet.h"
@@ -33,10 +34,12 @@
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/PauseControl.h"
+#include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
@@ -206,6 +209,14 @@ void Program::loadMainWindow() {
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
+    m_batch = std::make_unique<BatchInstall>(
+        BatchInstall::Services{main, m_state, *m_dispatch, *m_StdIO, m_settings, m_dialogs,
+                               m_jobQueue, [this] { return m_installJobs->CurrentRequest(); },
+                               [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
+                               [this](bool enable) { m_guiLock->EnableGUI(enable); }});
+    m_source->setBatchOpener([this](const QStringList& images) { m_batch->Open(images); });
+    m_drop =
+        std::make_unique<ImageDrop>(main, [this](const QStringList& paths) { OpenFiles(paths); });
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
     m_safetyNet = std::make_unique<TocSafetyNet>(m_dialogs);
     m_operations = std::make_unique<GameOperations>(OperationServices{
@@ -262,6 +273,10 @@ void Program::loadJobRunners() {
         m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     m_queueRunner->setSafetyNet(*m_safetyNet);
+    m_queueCheck =
+        std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
+    m_queueRunner->setQueueCheck(*m_queueCheck);
+    m_installJobs->setQueueCheck(*m_queueCheck);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);
