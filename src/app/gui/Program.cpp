@@ -34,6 +34,7 @@
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/PauseControl.h"
+#include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
@@ -173,12 +174,7 @@ void Program::loadMainWindow() {
     // The offer comes while a game list is read; the rights are asked for once that is over.
     m_interpreter->setAllowAccess([this](const QString& disk) {
         QTimer::singleShot(0, this, [this, disk] {
-            if (m_exiting)
-                return;
-            const QString reason = m_diskAccess->grant(disk);
-            if (!reason.isEmpty())
-                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
-            else
+            if (allowDiskAccess(disk))
                 m_target->RefreshTarget();
         });
     });
@@ -208,6 +204,7 @@ void Program::loadMainWindow() {
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
+    m_target->setAllowAccess([this](const QString& disk) { return allowDiskAccess(disk); });
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
@@ -276,6 +273,10 @@ void Program::loadJobRunners() {
         m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     m_queueRunner->setSafetyNet(*m_safetyNet);
+    m_queueCheck =
+        std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
+    m_queueRunner->setQueueCheck(*m_queueCheck);
+    m_installJobs->setQueueCheck(*m_queueCheck);
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);
@@ -378,6 +379,16 @@ void Program::OpenFiles(const QStringList& paths) {
 bool Program::busyForExit() const {
     return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning()) ||
            (m_installNow && m_installNow->isRunning());
+}
+
+bool Program::allowDiskAccess(const QString& disk) {
+    if (m_exiting)
+        return false;
+    const QString reason = m_diskAccess->grant(disk);
+    if (reason.isEmpty())
+        return true;
+    m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+    return false;
 }
 
 void Program::ExitProgram() {

@@ -33,6 +33,7 @@ class Pinger;
 class TaskbarProgress;
 class TrayProgressTip;
 class QueuePersistence;
+class QueueChecker;
 class QueueRunner;
 class SettingsOpener;
 class SettingsWindowHost;
@@ -118,6 +119,7 @@ public:
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
     PauseControl& pauseControl() { return *m_pauseControl; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
+    QueueChecker& queueCheck() { return *m_queueCheck; }
     InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
     RunProgress& runProgress() { return m_runProgress; }
@@ -128,6 +130,8 @@ signals:
     void ended();
 
 private:
+    // Asks for rights on the disk (its kernel name); a refusal is shown. True when given.
+    bool allowDiskAccess(const QString& disk);
     // Start-up steps, in their order.
     void loadMainWindow();
     void loadSettingsWindow();
@@ -191,6 +195,7 @@ private:
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
     std::unique_ptr<PauseControl> m_pauseControl;
     std::unique_ptr<QueueRunner> m_queueRunner;
+    std::unique_ptr<QueueChecker> m_queueCheck;
     std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
     bool m_exitRequested = false;

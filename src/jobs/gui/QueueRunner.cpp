@@ -13,6 +13,7 @@
 #include "jobs/QueueRules.h"
 #include "jobs/RunProgress.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/StatusWindowHandler.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Ticks.h"
@@ -37,6 +38,11 @@ void QueueRunner::RunQueue() {
     m_running = true;
     AppState& state = m_services.state;
     JobQueue& queue = m_services.queue;
+    QHash<int, QString> leftOut; // installs the tool would refuse, with their results
+    if (m_check && !m_check->MayStart(leftOut)) {
+        m_running = false;
+        return;
+    }
 
     m_services.guiLock.EnableGUI(false);
     if (!backUpWrittenDisks()) {
@@ -52,7 +58,7 @@ void QueueRunner::RunQueue() {
 
     for (int row = 1; row <= queue.jobCount(); ++row)
         if (!IsJobDone(queue.jobResult(row)))
-            queue.setJobResult(row, JobPending);
+            queue.setJobResult(row, leftOut.value(row, JobPending));
     state.blnAbortRequested = false;
     state.blnRunningInstallNow = false;
     state.QueueStartTick = TickCount();
@@ -62,7 +68,7 @@ void QueueRunner::RunQueue() {
     const int jobCount = queue.jobCount();
     for (int row = 1; row <= jobCount && row <= queue.jobCount(); ++row) {
         state.CurrentJobNumber = static_cast<std::uint16_t>(row);
-        if (!IsJobDone(queue.jobResult(row))) {
+        if (!IsJobDone(queue.jobResult(row)) && !leftOut.contains(row)) {
             runJob(row);
             const QString taskSound = m_services.sounds.taskSound();
             if (PlaysTaskSound(taskSound, m_services.sounds.tasksSound(), row, queue.jobCount()))

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+class QueueChecker;
 class TocSafetyNet;
 
 // "Start Job Queue": runs the queued jobs one after another, from the first row to the last,
@@ -42,6 +43,9 @@ public:
     // Backs up the table of contents of every disk the run will write before it starts, and
     // checks the disks it wrote when it ends.
     void setSafetyNet(TocSafetyNet& safetyNet) { m_safetyNet = &safetyNet; }
+    // The check of the pending installs before a run starts: installs the tool would refuse
+    // are left out of the run (with the reason as their result) or the run does not start.
+    void setQueueCheck(QueueChecker& check) { m_check = &check; }
 
 signals:
     void finished();
@@ -68,5 +72,6 @@ private:
     InstallVerification m_verification;
     bool m_running = false;
     TocSafetyNet* m_safetyNet = nullptr;
+    QueueChecker* m_check = nullptr;
     QStringList m_writtenDisks; // by the jobs run so far in this run
 };
