@@ -277,6 +277,7 @@ void Program::loadJobRunners() {
         std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
     m_queueRunner->setQueueCheck(*m_queueCheck);
     m_installJobs->setQueueCheck(*m_queueCheck);
+    m_batch->setCheck(QueueBatchCheck(*m_queueCheck));
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);
