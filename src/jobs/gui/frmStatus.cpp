@@ -42,6 +42,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdPause->setEnabled(false);
     cmdStopAfter = plainButton(tr("Stop after this job"), "cmdStopAfter", this);
     cmdStopAfter->setAccessibleName(tr("Stop after this job"));
+    cmdStopAfter->setEnabled(false); // usable while the queue runs
     cmdStopAfter->setAccessibleDescription(
         tr("Let the running job finish, then stop the job queue; the other jobs stay pending"));
     cmdMinimize = plainButton(tr("Minimize"), "cmdMinimize", this);
