@@ -175,12 +175,7 @@ void Program::loadMainWindow() {
     // The offer comes while a game list is read; the rights are asked for once that is over.
     m_interpreter->setAllowAccess([this](const QString& disk) {
         QTimer::singleShot(0, this, [this, disk] {
-            if (m_exiting)
-                return;
-            const QString reason = m_diskAccess->grant(disk);
-            if (!reason.isEmpty())
-                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
-            else
+            if (allowDiskAccess(disk))
                 m_target->RefreshTarget();
         });
     });
@@ -210,6 +205,7 @@ void Program::loadMainWindow() {
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
+    m_target->setAllowAccess([this](const QString& disk) { return allowDiskAccess(disk); });
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
@@ -387,6 +383,16 @@ void Program::OpenFiles(const QStringList& paths) {
 bool Program::busyForExit() const {
     return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning()) ||
            (m_installNow && m_installNow->isRunning());
+}
+
+bool Program::allowDiskAccess(const QString& disk) {
+    if (m_exiting)
+        return false;
+    const QString reason = m_diskAccess->grant(disk);
+    if (reason.isEmpty())
+        return true;
+    m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+    return false;
 }
 
 void Program::ExitProgram() {

@@ -131,6 +131,8 @@ signals:
     void ended();
 
 private:
+    // Asks for rights on the disk (its kernel name); a refusal is shown. True when given.
+    bool allowDiskAccess(const QString& disk);
     // Start-up steps, in their order.
     void loadMainWindow();
     void loadSettingsWindow();
