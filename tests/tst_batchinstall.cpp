@@ -78,11 +78,9 @@ struct BatchBench : DeviceBench {
     }
     QString image(const QString& file, const QString& kind, const QString& volume,
                   const QString& startup) {
-        const QString path = sim.filePath(file);
-        QDir().mkpath(QFileInfo(path).path());
         // makeImage writes into the fixture's folder; sub-folders are made here.
-        const QString made = sim.makeImage(file, kind, volume, startup, 1);
-        return made.isEmpty() ? QString() : made;
+        QDir().mkpath(QFileInfo(sim.filePath(file)).path());
+        return sim.makeImage(file, kind, volume, startup, 1);
     }
     BatchInstall& batch() { return program->batchInstall(); }
     BatchModel& model() { return batch().model(); }

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -73,7 +74,7 @@ void BatchInstall::ensureWindow() {
     connect(&w, &frmBatch::closing, this, &BatchInstall::cmdCancel_Click);
     connect(w.lstBatch->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BatchInstall::currentRowChanged);
-    connect(&m_model, &QAbstractItemModel::dataChanged, this, &BatchInstall::updateControls);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, [this] { updateControls(); });
     w.installEventFilter(this);
     CentreWindowOver(w, m_s.mainWindow);
 }
@@ -105,18 +106,37 @@ void BatchInstall::readWaiting() {
         return;
     m_reading = true;
     m_cancel = false;
+    m_readingBase = m_s.baseRequest ? m_s.baseRequest() : InstallRequest();
     if (m_s.enableMainWindow)
         m_s.enableMainWindow(false);
-    updateControls();
+    updateControls(true);
+    // The answers may come faster than the table can be drawn: while they are read, the table
+    // and the progress are drawn a few times a second, not once for every answer.
+    QWidget* cells = m_window->lstBatch->viewport();
+    cells->setUpdatesEnabled(false);
+    QTimer redraw;
+    redraw.setInterval(RedrawIntervalMs);
+    connect(&redraw, &QTimer::timeout, this, [this, cells] {
+        updateControls(true);
+        cells->setUpdatesEnabled(true);
+        cells->repaint();
+        cells->setUpdatesEnabled(false);
+    });
+    redraw.start();
     for (int row = m_model.nextWaiting(); row >= 0 && !m_cancel; row = m_model.nextWaiting()) {
         // Another command of the program may still be running: one command at a time.
         WaitUntil([this] { return m_s.StdIO.Ready() || m_cancel; }, -1);
+        // The program is exiting: nothing more is run.
+        if (m_s.tool.refusesCommands())
+            m_cancel = true;
         if (m_cancel)
             break;
         readEntry(row);
     }
     if (m_cancel)
         m_model.setRestNotRead();
+    redraw.stop();
+    cells->setUpdatesEnabled(true);
     m_reading = false;
     if (m_s.enableMainWindow)
         m_s.enableMainWindow(true);
@@ -139,7 +159,6 @@ void BatchInstall::readEntry(int row) {
     }
     m_model.setReading(row);
     m_window->lstBatch->scrollTo(m_model.index(row, 0));
-    updateControls();
     // As Browse reads: the answer is read whole once the tool has ended.
     m_s.state.blnReadingDiscInfo = true;
     m_toolRunning = true;
@@ -155,7 +174,9 @@ void BatchInstall::readEntry(int row) {
         m_model.setRead(row, info,
                         m_window->optNameLabel->isChecked() ? BatchNameSource::DiscLabel
                                                             : BatchNameSource::FileName);
-        recheck();
+        // While the images are read each is checked as it arrives; the entries are weighed
+        // against each other once all are read.
+        m_model.setRefusals({row}, m_check({BatchRequest(m_readingBase, m_model.entry(row))}));
     } else if (info.notPs2Disc) {
         m_model.setNotGame(row, FirstLine(run.output));
     } else {
@@ -241,8 +262,8 @@ void BatchInstall::flagToggled() {
     recheck();
 }
 
-void BatchInstall::updateControls() {
-    if (!m_window)
+void BatchInstall::updateControls(bool whileReading) {
+    if (!m_window || (m_reading && !whileReading))
         return;
     frmBatch& w = *m_window;
     const int count = m_model.size();

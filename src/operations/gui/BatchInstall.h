@@ -60,6 +60,8 @@ public:
     void cmdAddGames_Click();
     void setNameSource(BatchNameSource names);
 
+    static constexpr int RedrawIntervalMs = 100;
+
     // "Reading 3 of 40".
     static QString ReadingText(int number, int count);
 
@@ -71,7 +73,8 @@ private:
     void readWaiting();
     void readEntry(int row);
     void recheck();
-    void updateControls();
+    // While the images are read, only the redraw timer updates the controls (whileReading).
+    void updateControls(bool whileReading = false);
     void currentRowChanged();
     void flagToggled();
 
@@ -80,6 +83,7 @@ private:
     BatchCheck m_check = EachInstallProblem;
     std::unique_ptr<frmBatch> m_window;
     std::unique_ptr<CompatMenu> m_compat;
+    InstallRequest m_readingBase; // the main window's request when the reading began
     bool m_reading = false;
     bool m_cancel = false;
     bool m_toolRunning = false;
