@@ -38,6 +38,7 @@
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/StopAfterJobControl.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/BatchInstall.h"
 #include "operations/gui/CompatMenu.h"
@@ -276,6 +277,9 @@ void Program::loadJobRunners() {
     m_queueCheck =
         std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
     m_queueRunner->setQueueCheck(*m_queueCheck);
+    m_stopAfterJob = std::make_unique<StopAfterJobControl>(*m_frmStatus->cmdStopAfter, m_state,
+                                                           *m_StdIO, m_runProgress);
+    m_queueRunner->setStopAfterJob(*m_stopAfterJob);
     m_installJobs->setQueueCheck(*m_queueCheck);
     m_batch->setCheck(QueueBatchCheck(*m_queueCheck));
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);

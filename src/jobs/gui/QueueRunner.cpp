@@ -15,6 +15,7 @@
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/StopAfterJobControl.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Ticks.h"
 #include "platform/Waits.h"
@@ -60,9 +61,12 @@ void QueueRunner::RunQueue() {
         if (!IsJobDone(queue.jobResult(row)))
             queue.setJobResult(row, leftOut.value(row, JobPending));
     state.blnAbortRequested = false;
+    state.blnStopAfterJob = false;
     state.blnRunningInstallNow = false;
     state.QueueStartTick = TickCount();
     m_services.progress.startRun();
+    if (m_stopAfter)
+        m_stopAfter->setQueueRun(true);
     m_steps.startStatusServerIfChosen();
 
     const int jobCount = queue.jobCount();
@@ -78,6 +82,8 @@ void QueueRunner::RunQueue() {
             abortRemainingJobs(row + 1);
             break;
         }
+        if (state.blnStopAfterJob && row < jobCount)
+            break; // the jobs after it stay Pending
     }
     endRun();
 }
@@ -250,6 +256,11 @@ void QueueRunner::checkWrittenDisks() {
 }
 
 void QueueRunner::endRun() {
+    // Once the run ends there is no job left to stop after; the choice counts for this run.
+    const bool stoppedEarly =
+        m_services.state.blnAbortRequested || m_services.state.blnStopAfterJob;
+    if (m_stopAfter)
+        m_stopAfter->setQueueRun(false);
     m_steps.stopStatusServerIfRunning();
     m_services.guiLock.EnableGUI(true);
     m_steps.restoreTrayTip();
@@ -262,7 +273,7 @@ void QueueRunner::endRun() {
     const QString tasksSound = m_services.sounds.tasksSound();
     if (SoundChosen(tasksSound))
         m_services.desktop.playSound(tasksSound);
-    if (!m_services.state.blnAbortRequested)
+    if (!stoppedEarly)
         m_steps.powerActions();
     m_running = false;
     emit finished();
