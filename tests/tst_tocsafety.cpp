@@ -354,6 +354,11 @@ private slots:
         QCOMPARE(QDir(b.folderOf(QStringLiteral("hdd2:"))).entryList(QDir::Files).size(),
                  2 * TocBackupsKept);
         QVERIFY(b.kept(QStringLiteral("hdd1:")).isEmpty());
+        // A console is kept by its address.
+        QVERIFY(net.BackUpBeforeWrite(QStringLiteral("127.0.0.2")));
+        QCOMPARE(b.folderOf(QStringLiteral("127.0.0.2")),
+                 TocBackupRoot() + QStringLiteral("/127.0.0.2"));
+        QCOMPARE(b.kept(QStringLiteral("127.0.0.2")).first().games, 2);
     }
 
     // Install Now keeps the target's table before it writes, and goes on only when it may.
