@@ -281,6 +281,7 @@ void Program::loadJobRunners() {
                                                            *m_StdIO, m_runProgress);
     m_queueRunner->setStopAfterJob(*m_stopAfterJob);
     m_installJobs->setQueueCheck(*m_queueCheck);
+    m_batch->setCheck(QueueBatchCheck(*m_queueCheck));
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);

@@ -8,7 +8,9 @@
 #include "interpret/TextRules.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
+#include "jobs/QueueCheck.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueueChecker.h"
 #include "operations/GameJobs.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/frmBatch.h"
@@ -37,6 +39,33 @@ QString FirstLine(const QString& text) {
 }
 
 } // namespace
+
+BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
+    return [&queueCheck](const QList<InstallRequest>& requests) {
+        QStringList problems = EachInstallProblem(requests);
+        QList<PlannedInstall> installs;
+        QList<qsizetype> positions;
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            if (!problems.at(i).isEmpty())
+                continue;
+            JobRecord job;
+            job.Startup = requests.at(i).startup;
+            job.JobCommand = BuildInjectCommand(requests.at(i));
+            const std::optional<qint64> size = WholeGameSizeMB(requests.at(i).gameSizeMB);
+            if (const auto install = PlannedInstallOf(
+                    job, 0, size ? std::optional(RoundUpTo128(*size)) : std::nullopt)) {
+                installs << *install;
+                positions << i;
+            }
+        }
+        const QList<InstallVerdict> verdicts = queueCheck.CheckNewInstalls(installs);
+        for (qsizetype k = 0; k < verdicts.size() && k < positions.size(); ++k) {
+            if (verdicts.at(k).kind == InstallVerdict::Kind::Refused)
+                problems[positions.at(k)] = verdicts.at(k).messages.join(QLatin1Char('\n'));
+        }
+        return problems;
+    };
+}
 
 BatchInstall::BatchInstall(Services services, QObject* parent)
     : QObject(parent), m_s(std::move(services)) {
@@ -194,7 +223,7 @@ void BatchInstall::cmdCancel_Click() {
 }
 
 void BatchInstall::recheck() {
-    const QList<int> rows = m_model.readyRows();
+    const QList<int> rows = m_model.weighedRows();
     if (rows.isEmpty())
         return;
     const InstallRequest base = m_s.baseRequest ? m_s.baseRequest() : InstallRequest();

@@ -16,6 +16,12 @@ class ToolDispatch;
 class cStdIO;
 class frmBatch;
 class QWidget;
+class QueueChecker;
+
+// The check of a batch: each install on its own as the Install page checks one, then those it
+// lets through against the target's table and the jobs already pending, as the queue check
+// weighs them (a partition name taken or repeated, the space they need together).
+BatchCheck QueueBatchCheck(const QueueChecker& queueCheck);
 
 // Installs many images in one step. Open lists the images in the batch window and reads each
 // one's disc information in turn with the tool, filling the table as the answers arrive; Cancel
