@@ -216,6 +216,25 @@ private slots:
         QVERIFY(!b.program->guiLock().isLocked());
     }
 
+    // An install the tool reported as done is confirmed by the table read at the end of the
+    // run; one that is not there (here: taken away while the next job ran) says so.
+    void installsAreConfirmedByTheDisk() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd1:"));
+        b.addInstall("hdd1:", "Gone Game", b.image("gone"));
+        b.addInstall("hdd1:", "Kept Game", b.image("kept"));
+        bool removed = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+            if (b.state.CurrentJobNumber == 2 && !removed)
+                removed = b.sim.run({"delete", "hdd1:", "Gone Game"}).exitCode == 0;
+        });
+        b.run();
+        QVERIFY(removed);
+        QCOMPARE(b.results(),
+                 (QStringList{"Error (not on the disk after the install)", "Complete"}));
+    }
+
     // The task bar entry follows the run: the jobs left count down to the last one while the
     // run's percentage grows, and the entry is cleared once, at the end.
     void taskBarEntryFollowsTheRun() {

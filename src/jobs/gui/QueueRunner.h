@@ -64,6 +64,7 @@ private:
     bool prepareOutputFile(int row, const QString& command, OutputFileAtStart& file);
     void finishJob(int row, const OutputFileAtStart& file);
     void abortRemainingJobs(int fromRow);
+    void confirmInstalls();
     void endRun();
     // The disks the pending jobs write, backed up; false when the user chose not to go on.
     bool backUpWrittenDisks();
@@ -77,5 +78,7 @@ private:
     TocSafetyNet* m_safetyNet = nullptr;
     QueueChecker* m_check = nullptr;
     StopAfterJobControl* m_stopAfter = nullptr;
+    QList<int>
+        m_installed; // installs of this run that ended done, confirmed by the disk at the end
     QStringList m_writtenDisks; // by the jobs run so far in this run
 };
