@@ -411,6 +411,24 @@ std::optional<Failure> ImageFailure(const ImageInfo& info, const std::string& la
     return std::nullopt;
 }
 
+// What the real tool answers for a cue sheet it cannot follow to an image.
+std::optional<Failure> CueFailure(const CueSheet& sheet, const std::string& label) {
+    switch (sheet.status) {
+    case CueSheet::Status::Ok:
+    case CueSheet::Status::Missing:
+        return std::nullopt;
+    case CueSheet::Status::Unsupported:
+        return Failure{"Input or output is unsupported.", kExitUnsupported};
+    case CueSheet::Status::BrokenLink:
+        return Failure{"Broken link (linked file not found).", kExitBrokenLink};
+    case CueSheet::Status::Invalid:
+        return Failure{"Input or output is supported, but invalid.", kExitInvalidInput};
+    case CueSheet::Status::RawSectors:
+        return Failure{Prefix(label) + "bad ISOFS.", kExitBadIsofs};
+    }
+    return std::nullopt;
+}
+
 int CmdInfo(const State& state, const Args& a) {
     if (a.size() != 2)
         return Usage();
@@ -423,9 +441,18 @@ int CmdInfo(const State& state, const Args& a) {
     }
     if (path.empty())
         return Fail(ParameterIncorrect("\"\""));
+    if (IsCueSheet(path)) {
+        const CueSheet sheet = ReadCueSheet(path);
+        if (auto f = CueFailure(sheet, a[1]))
+            return Fail(*f);
+        if (sheet.status == CueSheet::Status::Ok)
+            path = sheet.track;
+    }
     const ImageInfo info = ReadImageInfo(path);
     if (auto f = ImageFailure(info, a[1]))
-        return Fail(*f);
+        return Fail(IsCueSheet(a[1]) && info.status == ImageInfo::Status::BadIsofs
+                        ? Failure{f->message, kExitBadIsofs}
+                        : *f);
     const ToolConfig config = ToolConfig::Load();
     const std::string name =
         LookUpDiscName(config.discDatabaseFile, info.startup).value_or(info.volumeId);
@@ -480,6 +507,12 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         }
         src.path = arg;
         src.label = arg;
+        if (IsCueSheet(arg)) { // installed from the track the sheet names
+            const CueSheet sheet = ReadCueSheet(arg);
+            if (auto f = CueFailure(sheet, arg))
+                return f;
+            src.path = sheet.track;
+        }
     }
     src.bytes = FileSize(src.path);
     src.sizeKb = (src.bytes + 1023) / 1024;

@@ -331,4 +331,101 @@ ImageInfo ReadImageInfo(const std::string& path) {
     return info;
 }
 
+namespace {
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The first word of a line, upper-cased, and the rest after it.
+std::string Keyword(const std::string& line, std::string& rest) {
+    std::size_t start = line.find_first_not_of(" \t");
+    if (start == std::string::npos)
+        return {};
+    std::size_t end = line.find_first_of(" \t", start);
+    std::string word =
+        line.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    for (char& c : word)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    rest = end == std::string::npos ? std::string() : Trim(line.substr(end));
+    return word;
+}
+
+// FILE's name: quoted (blanks kept) or the first word.
+std::string FileName(const std::string& rest) {
+    if (!rest.empty() && rest[0] == '"') {
+        const std::size_t close = rest.find('"', 1);
+        return close == std::string::npos ? std::string() : rest.substr(1, close - 1);
+    }
+    return rest.substr(0, rest.find_first_of(" \t"));
+}
+
+} // namespace
+
+bool IsCueSheet(const std::string& path) {
+    return path.size() > 4 && ToLower(path.substr(path.size() - 4)) == ".cue";
+}
+
+CueSheet ReadCueSheet(const std::string& path) {
+    CueSheet sheet;
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0 || !Exists(path)) {
+        if (fd >= 0)
+            ::close(fd);
+        sheet.status = CueSheet::Status::Missing;
+        return sheet;
+    }
+    std::string text(65536, '\0');
+    const ssize_t n = ::read(fd, text.data(), text.size());
+    ::close(fd);
+    text.resize(n > 0 ? static_cast<std::size_t>(n) : 0);
+
+    std::string file, mode;
+    bool indexed = false;
+    std::size_t start = 0;
+    while (start < text.size() && !indexed) {
+        std::size_t end = text.find('\n', start);
+        std::string line =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+        std::string rest;
+        const std::string word = Keyword(line, rest);
+        if (word == "FILE" && file.empty())
+            file = FileName(rest);
+        else if (word == "INDEX" && !mode.empty())
+            indexed = true;
+        else if (word == "TRACK" && !file.empty() && mode.empty())
+            mode = ToLower(rest.substr(rest.find_first_of(" \t") == std::string::npos
+                                           ? rest.size()
+                                           : rest.find_first_of(" \t")));
+        if (end == std::string::npos)
+            break;
+        start = end + 1;
+    }
+    mode = Trim(mode);
+    if (file.empty() || mode.empty())
+        return sheet;
+    const std::size_t slash = path.rfind('/');
+    const std::string beside =
+        (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + file;
+    if (file.find('/') == std::string::npos && Exists(beside))
+        sheet.track = beside;
+    else if (Exists(file))
+        sheet.track = file;
+    else {
+        sheet.status = CueSheet::Status::BrokenLink;
+        return sheet;
+    }
+    if (!indexed)
+        sheet.status = CueSheet::Status::Invalid; // a track without its INDEX 01
+    else if (mode == "mode1/2048")
+        sheet.status = CueSheet::Status::Ok;
+    else if (mode.size() > 5 && mode.substr(mode.size() - 5) == "/2048")
+        sheet.status = CueSheet::Status::Invalid;
+    else
+        sheet.status = CueSheet::Status::RawSectors;
+    return sheet;
+}
+
 } // namespace sim

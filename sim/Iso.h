@@ -32,4 +32,23 @@ struct ImageInfo {
 // hostile file gives BadIsofs and never a read outside it.
 ImageInfo ReadImageInfo(const std::string& path);
 
+// A CDRWIN cue sheet names the file that holds its first track. The real tool reads a track of
+// 2048-byte sectors (MODE1/2048) as the image; it looks for a bare file name beside the sheet,
+// then in the working folder, and takes a name with a folder in it from the working folder.
+struct CueSheet {
+    enum class Status {
+        Ok,          // track: the file of the first track, a plain image
+        Missing,     // the sheet itself cannot be opened (read as an image, for its error)
+        Unsupported, // not a cue sheet the tool can read
+        BrokenLink,  // the file it names is not there
+        Invalid,     // a track mode of 2048-byte sectors other than MODE1
+        RawSectors   // 2352-byte sectors: the stand-in's images never have them
+    } status = Status::Unsupported;
+    std::string track;
+};
+
+// Whether the path names a cue sheet (it ends in ".cue", any case).
+bool IsCueSheet(const std::string& path);
+CueSheet ReadCueSheet(const std::string& path);
+
 } // namespace sim

@@ -217,6 +217,62 @@ private slots:
         QVERIFY2(real.code == status, real.out.constData());
     }
 
+    // Cue sheets as the real 0.9.2 build reads them (and the build itself, when
+    // KESTOVA_REAL_HDL_DUMP_DIR names it): the sheet's first track of 2048-byte sectors is the
+    // image; {game.iso} is a game's image beside the sheet, {foreign.iso} a disc that is not a
+    // PlayStation disc. The game line is compared from its size on: the Linux build cannot tell
+    // a CD image from a DVD image and writes "?" for the type.
+    void cueSheetsAsTheRealToolReadsThem_data() {
+        QTest::addColumn<QByteArray>("sheet");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("words");
+        QTest::newRow("quoted file name")
+            << QByteArray(
+                   "FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n    INDEX 01 00:00:00\n")
+            << 0 << QByteArray("KB \"GAME A\" \"SLUS_100.01\"");
+        QTest::newRow("bare file name, CR LF")
+            << QByteArray(
+                   "FILE game.iso BINARY\r\n  TRACK 01 MODE1/2048\r\n    INDEX 01 00:00:00\r\n")
+            << 0 << QByteArray("KB \"GAME A\" \"SLUS_100.01\"");
+        QTest::newRow("a disc that is not a PlayStation disc")
+            << QByteArray(
+                   "FILE \"foreign.iso\" BINARY\n  TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n")
+            << 112 << QByteArray("sheet.cue: not a Playstation CD-ROM/DVD-ROM.");
+        QTest::newRow("names a file that is not there")
+            << QByteArray("FILE \"gone.bin\" BINARY\n  TRACK 01 MODE1/2048\n  INDEX 01 00:00:00\n")
+            << 121 << QByteArray("Broken link (linked file not found).");
+        QTest::newRow("track without an index")
+            << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE1/2048\n") << 116
+            << QByteArray("Input or output is supported, but invalid.");
+        QTest::newRow("not a cue sheet")
+            << QByteArray("garbage\n") << 114 << QByteArray("Input or output is unsupported.");
+        QTest::newRow("MODE2/2048 track")
+            << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE2/2048\n  INDEX 01 00:00:00\n")
+            << 116 << QByteArray("Input or output is supported, but invalid.");
+        QTest::newRow("raw sectors over a plain image")
+            << QByteArray("FILE \"game.iso\" BINARY\n  TRACK 01 MODE2/2352\n  INDEX 01 00:00:00\n")
+            << 111 << QByteArray("sheet.cue: bad ISOFS.");
+    }
+    void cueSheetsAsTheRealToolReadsThem() {
+        QFETCH(QByteArray, sheet);
+        QFETCH(int, status);
+        QFETCH(QByteArray, words);
+        QVERIFY(!makeImage("game.iso", "dvd", "GAME A", "SLUS_100.01", 1).isEmpty());
+        QVERIFY(!makeImage("foreign.iso", "foreign", "NOT PS2", "SLUS_100.03", 1).isEmpty());
+        QFile cue(file("sheet.cue"));
+        QVERIFY(cue.open(QIODevice::WriteOnly) && cue.write(sheet) == sheet.size());
+        cue.close();
+        const Run sim = run({"cdvd_info2", "sheet.cue"});
+        QVERIFY2(sim.code == status && sim.out.contains(words), sim.out.constData());
+
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (realDir.isEmpty())
+            return;
+        const Run real =
+            runTool(realDir + QStringLiteral("/hdl_dump-0.9.2"), {"cdvd_info2", "sheet.cue"});
+        QVERIFY2(real.code == status && real.out.contains(words), real.out.constData());
+    }
+
     void queryListsDisksAndDrivesExactly() {
         ok({"sim_add_disk", "hdd1:", "40960", "formatted"});
         ok({"sim_add_disk", "hdd3:", "76288", "unformatted"});

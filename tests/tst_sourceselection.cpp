@@ -268,22 +268,6 @@ private slots:
         QVERIFY2(b.dialogs.shown().isEmpty(), qPrintable(b.dialogs.messageTexts().join('|')));
     }
 
-    void severalImagesOpenTheFirstAndNameTheRest() {
-        DeviceBench b;
-        const QString first =
-            b.sim.makeImage(QStringLiteral("first.iso"), QStringLiteral("dvd"),
-                            QStringLiteral("FIRST GAME"), QStringLiteral("SLUS_200.02"), 3);
-        QVERIFY2(!first.isEmpty(), qPrintable(b.sim.lastError()));
-        const QStringList rest{b.sim.filePath(QStringLiteral("second.iso")),
-                               b.sim.filePath(QStringLiteral("third.nrg"))};
-        b.source.OpenImages(QStringList{first} + rest);
-        QCOMPARE(b.commands, QStringList{"cdvd_info2 \"" + first + '"'});
-        QCOMPARE(b.window.txtGameName->text(), QStringLiteral("FIRST GAME"));
-        QCOMPARE(b.dialogs.messageTexts(), QStringList{ImagesNotOpenedText(first, rest)});
-        for (const QString& path : rest)
-            QVERIFY(b.dialogs.messageTexts().first().contains(path));
-    }
-
     // Nothing runs for an image that cannot be opened now; the user learns why, and the
     // fields keep what they showed.
     void imagesThatCannotBeOpenedAreNamed_data() {

@@ -48,7 +48,7 @@ QString ImageInfoArguments(const QString& imagePath) {
 QString ImageFileFilter() {
     return QStringLiteral("ISO Files (*.iso)|*.iso|Nero Burning Image (*.nrg)|*.nrg|RecordNow! "
                           "Global Image (*.gi)|*.gi|Sony CD/DVD Generator's Intermediate "
-                          "(*.iml)|*.iml|");
+                          "(*.iml)|*.iml|CUE Files (*.cue)|*.cue|");
 }
 
 QString ImageDefaultExtension() {
@@ -104,6 +104,11 @@ QString MissingImageText(const QString& path) {
 QString BusyOpeningText(const QStringList& paths) {
     return QStringLiteral("Kestova is busy with a job, so no image was opened:\n%1\n\nOpen it "
                           "again once the job has finished.")
+        .arg(QuotedLines(paths));
+}
+
+QString NoImagesText(const QStringList& paths) {
+    return QStringLiteral("No disc image (ISO, NRG, GI, IML or CUE file) was found in:\n%1")
         .arg(QuotedLines(paths));
 }
 

@@ -39,6 +39,8 @@ QString PoweroffFailedMessage(const QString& address, const QString& failure);
 // is locked by a run; several were handed over and only the first was opened.
 QString MissingImageText(const QString& path);
 QString BusyOpeningText(const QStringList& paths);
+// Files and folders handed to the program that hold no image of a known kind.
+QString NoImagesText(const QStringList& paths);
 QString ImagesNotOpenedText(const QString& opened, const QStringList& notOpened);
 // The tool could not identify a game from the source (an image path or a drive's name); its
 // own account follows.

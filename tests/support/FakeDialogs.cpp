@@ -65,6 +65,13 @@ std::optional<QString> FakeDialogs::openFile(const FileDialogRequest& request) {
     return nextText();
 }
 
+std::optional<QStringList> FakeDialogs::openFiles(const FileDialogRequest& request) {
+    const std::optional<QString> answer = openFile(request);
+    if (!answer)
+        return std::nullopt;
+    return answer->split(QLatin1Char('\n'));
+}
+
 std::optional<QString> FakeDialogs::saveFile(const FileDialogRequest& request) {
     Shown s;
     s.kind = QStringLiteral("save");

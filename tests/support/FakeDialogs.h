@@ -36,6 +36,8 @@ public:
                                  const QString& defaultText) override;
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    // Answered from the text queue too: the files of one answer separated by line feeds.
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) override;
     std::optional<QString> pickFolder(const QString& title, const QString& initialDir) override;
     std::optional<QColor> pickColor(const QColor& initial) override;
     std::optional<QFont> pickFont(const QFont& initial) override;

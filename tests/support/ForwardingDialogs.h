@@ -16,6 +16,9 @@ public:
     std::optional<QString> openFile(const FileDialogRequest& r) override {
         return fake.openFile(r);
     }
+    std::optional<QStringList> openFiles(const FileDialogRequest& r) override {
+        return fake.openFiles(r);
+    }
     std::optional<QString> saveFile(const FileDialogRequest& r) override {
         return fake.saveFile(r);
     }

@@ -23,6 +23,7 @@
 #include "devices/DeviceNames.h"
 #include "devices/DiskAccessTexts.h"
 #include "devices/gui/DriveTools.h"
+#include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
 #include "devices/gui/TargetSelection.h"
 #include "devices/gui/TocSafetyNet.h"
@@ -33,10 +34,13 @@
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/PauseControl.h"
+#include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/StopAfterJobControl.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/InstallJobCreator.h"
@@ -171,12 +175,7 @@ void Program::loadMainWindow() {
     // The offer comes while a game list is read; the rights are asked for once that is over.
     m_interpreter->setAllowAccess([this](const QString& disk) {
         QTimer::singleShot(0, this, [this, disk] {
-            if (m_exiting)
-                return;
-            const QString reason = m_diskAccess->grant(disk);
-            if (!reason.isEmpty())
-                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
-            else
+            if (allowDiskAccess(disk))
                 m_target->RefreshTarget();
         });
     });
@@ -206,10 +205,19 @@ void Program::loadMainWindow() {
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
+    m_target->setAllowAccess([this](const QString& disk) { return allowDiskAccess(disk); });
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
                                                         m_dialogs, *m_trayIcon, m_settings);
+    m_batch = std::make_unique<BatchInstall>(
+        BatchInstall::Services{main, m_state, *m_dispatch, *m_StdIO, m_settings, m_dialogs,
+                               m_jobQueue, [this] { return m_installJobs->CurrentRequest(); },
+                               [this](const QString& text) { m_trayIcon->ShowBalloon(text); },
+                               [this](bool enable) { m_guiLock->EnableGUI(enable); }});
+    m_source->setBatchOpener([this](const QStringList& images) { m_batch->Open(images); });
+    m_drop =
+        std::make_unique<ImageDrop>(main, [this](const QStringList& paths) { OpenFiles(paths); });
     m_about = std::make_unique<AboutHandler>(main, m_desktop);
     m_safetyNet = std::make_unique<TocSafetyNet>(m_dialogs);
     m_operations = std::make_unique<GameOperations>(OperationServices{
@@ -266,6 +274,14 @@ void Program::loadJobRunners() {
         m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     m_queueRunner->setSafetyNet(*m_safetyNet);
+    m_queueCheck =
+        std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
+    m_queueRunner->setQueueCheck(*m_queueCheck);
+    m_stopAfterJob = std::make_unique<StopAfterJobControl>(*m_frmStatus->cmdStopAfter, m_state,
+                                                           *m_StdIO, m_runProgress);
+    m_queueRunner->setStopAfterJob(*m_stopAfterJob);
+    m_installJobs->setQueueCheck(*m_queueCheck);
+    m_batch->setCheck(QueueBatchCheck(*m_queueCheck));
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);
@@ -368,6 +384,16 @@ void Program::OpenFiles(const QStringList& paths) {
 bool Program::busyForExit() const {
     return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning()) ||
            (m_installNow && m_installNow->isRunning());
+}
+
+bool Program::allowDiskAccess(const QString& disk) {
+    if (m_exiting)
+        return false;
+    const QString reason = m_diskAccess->grant(disk);
+    if (reason.isEmpty())
+        return true;
+    m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+    return false;
 }
 
 void Program::ExitProgram() {

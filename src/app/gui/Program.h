@@ -9,6 +9,8 @@
 #include <memory>
 
 class AboutHandler;
+class BatchInstall;
+class ImageDrop;
 class ActivityView;
 class CompatMenu;
 class cStdIO;
@@ -31,7 +33,9 @@ class Pinger;
 class TaskbarProgress;
 class TrayProgressTip;
 class QueuePersistence;
+class QueueChecker;
 class QueueRunner;
+class StopAfterJobControl;
 class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
@@ -105,6 +109,7 @@ public:
     TargetSelection& targetSelection() { return *m_target; }
     SourceSelection& sourceSelection() { return *m_source; }
     InstallJobCreator& installJobCreator() { return *m_installJobs; }
+    BatchInstall& batchInstall() { return *m_batch; }
     AboutHandler& about() { return *m_about; }
     GameOperations& gameOperations() { return *m_operations; }
     StatusServer& statusServer() { return *m_statusServer; }
@@ -115,6 +120,7 @@ public:
     StatusWindowHandler& statusHandler() { return *m_statusHandler; }
     PauseControl& pauseControl() { return *m_pauseControl; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
+    QueueChecker& queueCheck() { return *m_queueCheck; }
     InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
     RunProgress& runProgress() { return m_runProgress; }
@@ -125,6 +131,8 @@ signals:
     void ended();
 
 private:
+    // Asks for rights on the disk (its kernel name); a refusal is shown. True when given.
+    bool allowDiskAccess(const QString& disk);
     // Start-up steps, in their order.
     void loadMainWindow();
     void loadSettingsWindow();
@@ -173,6 +181,8 @@ private:
     std::unique_ptr<TargetSelection> m_target;
     std::unique_ptr<SourceSelection> m_source;
     std::unique_ptr<InstallJobCreator> m_installJobs;
+    std::unique_ptr<BatchInstall> m_batch;
+    std::unique_ptr<ImageDrop> m_drop;
     std::unique_ptr<AboutHandler> m_about;
     std::unique_ptr<TocSafetyNet> m_safetyNet;
     std::unique_ptr<DiskAccess> m_ownDiskAccess;
@@ -186,6 +196,8 @@ private:
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
     std::unique_ptr<PauseControl> m_pauseControl;
     std::unique_ptr<QueueRunner> m_queueRunner;
+    std::unique_ptr<QueueChecker> m_queueCheck;
+    std::unique_ptr<StopAfterJobControl> m_stopAfterJob;
     std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
     bool m_exitRequested = false;

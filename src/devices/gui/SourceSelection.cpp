@@ -10,6 +10,7 @@
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
 #include "interpret/ToolFailure.h"
+#include "operations/BatchImages.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/gui/Dialogs.h"
 
@@ -127,7 +128,14 @@ void SourceSelection::cmdISO_Click() {
     request.defaultExt = ImageDefaultExtension();
     request.mustExist = true;
     request.initialDir = m_settings.read(QStringLiteral("DefaultISO"));
-    const std::optional<QString> chosen = m_dialogs.openFile(request);
+    // Several images chosen at once go to the batch window.
+    const std::optional<QStringList> files = m_dialogs.openFiles(request);
+    if (files && files->size() > 1) {
+        OpenImages(*files);
+        return;
+    }
+    const std::optional<QString> chosen =
+        files && !files->isEmpty() ? std::optional<QString>(files->constFirst()) : std::nullopt;
     if (!chosen || chosen->isEmpty()) {
         m_window.txtISO->clear();
         m_window.txtGameName->clear();
@@ -151,16 +159,29 @@ void SourceSelection::openImage(const QString& path) {
     readDiscInfo(ImageInfoArguments(path), path);
 }
 
-void SourceSelection::OpenImages(const QStringList& paths) {
-    if (paths.isEmpty())
+void SourceSelection::OpenImages(const QStringList& given) {
+    if (given.isEmpty())
         return;
-    const QString& first = paths.first();
     // The window is locked while a run or a long command goes on: the image source cannot be
     // chosen by hand then either.
     if (!m_window.optISO->isEnabled()) {
-        m_dialogs.warn(BusyOpeningText(paths));
+        m_dialogs.warn(BusyOpeningText(given));
         return;
     }
+    const QStringList paths = ImagesIn(given);
+    if (paths.isEmpty()) {
+        m_dialogs.warn(NoImagesText(given));
+        return;
+    }
+    if (paths.size() > 1 && m_openBatch) {
+        if (!m_tool.ToolPresent()) {
+            m_tool.ShowToolMissing();
+            return;
+        }
+        m_openBatch(paths);
+        return;
+    }
+    const QString& first = paths.first();
     // The dialog of Browse accepts only a file that exists.
     if (!FileExists(first)) {
         m_dialogs.warn(MissingImageText(first));

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 struct AppState;
 class CompatMenu;
@@ -26,11 +27,17 @@ public:
     // The tool's device name of the chosen optical drive (empty when none is chosen).
     QString SelectedOpticalDevice() const;
 
-    // Images handed to the program from outside (its command line, a second start, a file
-    // dropped on it): the first one is opened on the Install page exactly as if Browse had
-    // chosen it. Only one image is opened at a time; the user is told which others were not.
-    // While a run or a command keeps the window locked nothing is opened, and the user is told.
+    // Images handed to the program from outside (its command line, a second start, files or
+    // folders dropped on it), or chosen together with Browse: folders stand for the images in
+    // them (see ImagesIn). One image is opened on the Install page exactly as if Browse had
+    // chosen it; several go to the batch window. While a run or a command keeps the window
+    // locked nothing is opened, and the user is told.
     void OpenImages(const QStringList& paths);
+
+    // Where several images go (the batch window); until it is set, only the first is opened
+    // and the user is told which others were not.
+    using BatchOpener = std::function<void(const QStringList& images)>;
+    void setBatchOpener(BatchOpener opener) { m_openBatch = std::move(opener); }
 
     // The control handlers; the controls' signals run them, and so may other parts.
     void optOptical_Click();
@@ -54,4 +61,5 @@ private:
     const Settings& m_settings;
     Dialogs& m_dialogs;
     CompatMenu& m_compat;
+    BatchOpener m_openBatch;
 };

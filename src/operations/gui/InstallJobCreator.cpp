@@ -7,7 +7,9 @@
 #include "interpret/TextRules.h"
 #include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
+#include "jobs/QueueCheck.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueueChecker.h"
 #include "operations/GameJobs.h"
 #include "operations/gui/CompatMenu.h"
 #include "platform/gui/Dialogs.h"
@@ -91,6 +93,16 @@ void InstallJobCreator::cmdAddGame_Click() {
         return;
     const InstallRequest request = CurrentRequest();
     const QString line = ::BuildInjectCommand(request);
+    if (m_check) {
+        JobRecord job;
+        job.Startup = request.startup;
+        job.JobCommand = line;
+        const std::optional<qint64> size = WholeGameSizeMB(request.gameSizeMB);
+        const auto install =
+            PlannedInstallOf(job, 0, size ? std::optional(RoundUpTo128(*size)) : std::nullopt);
+        if (install && !m_check->MayQueue(*install))
+            return;
+    }
     // The job shows the startup as typed, not the quote pair of the command line.
     const int row =
         m_queue.AddJob(QStringLiteral("Install"), InjectSource(request), ::InjectTarget(request),

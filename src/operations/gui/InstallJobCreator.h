@@ -9,6 +9,7 @@ struct AppState;
 class CompatMenu;
 class Dialogs;
 class JobQueue;
+class QueueChecker;
 class Settings;
 class TrayIconHandler;
 class frmMain;
@@ -28,6 +29,9 @@ public:
     InstallJobCreator(frmMain& window, AppState& state, JobQueue& queue, CompatMenu& compat,
                       Dialogs& dialogs, TrayIconHandler& tray, const Settings& settings,
                       QObject* parent = nullptr);
+
+    // The check of the queue's installs that a new install must pass before it is queued.
+    void setQueueCheck(QueueChecker& check) { m_check = &check; }
 
     // The page's controls and the shared values as they stand now.
     InstallRequest CurrentRequest() const;
@@ -59,4 +63,5 @@ private:
     Dialogs& m_dialogs;
     TrayIconHandler& m_tray;
     const Settings& m_settings;
+    QueueChecker* m_check = nullptr;
 };

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 // Every message box, input box, file and folder dialog, colour and font dialog of the program
@@ -40,6 +41,14 @@ public:
     // File dialogs; nullopt when cancelled.
     virtual std::optional<QString> openFile(const FileDialogRequest& request) = 0;
     virtual std::optional<QString> saveFile(const FileDialogRequest& request) = 0;
+    // An open dialog in which several existing files can be chosen at once; a dialog that
+    // offers only one file at a time answers with that one.
+    virtual std::optional<QStringList> openFiles(const FileDialogRequest& request) {
+        const std::optional<QString> file = openFile(request);
+        if (!file)
+            return std::nullopt;
+        return QStringList{*file};
+    }
 
     // A folder picker; nullopt when cancelled.
     virtual std::optional<QString> pickFolder(const QString& title, const QString& initialDir) = 0;

@@ -48,15 +48,17 @@ QString startPath(const FileDialogRequest& request) {
     return QDir(request.initialDir).filePath(request.fileName);
 }
 
-std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save) {
+std::optional<QStringList> runFileDialog(const FileDialogRequest& request, bool save,
+                                         bool several) {
     const ArrowPointer arrow;
     QFileDialog dialog(parentWindow(), request.title, startPath(request),
                        QtFilterFromClassic(request.filter));
     dialog.setOptions(optionsFor(request));
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(
-        save ? QFileDialog::AnyFile
-             : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
+        save      ? QFileDialog::AnyFile
+        : several ? QFileDialog::ExistingFiles
+                  : (request.mustExist ? QFileDialog::ExistingFile : QFileDialog::AnyFile));
     if (request.showHidden)
         dialog.setFilter(dialog.filter() | QDir::Hidden);
     QString ext = request.defaultExt;
@@ -65,7 +67,13 @@ std::optional<QString> runFileDialog(const FileDialogRequest& request, bool save
         dialog.setDefaultSuffix(ext);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    return dialog.selectedFiles().constFirst();
+    return dialog.selectedFiles();
+}
+
+std::optional<QString> firstFile(const std::optional<QStringList>& files) {
+    if (!files)
+        return std::nullopt;
+    return files->constFirst();
 }
 
 } // namespace
@@ -151,11 +159,15 @@ std::optional<QString> QtDialogs::input(const QString& prompt, const QString& ti
 }
 
 std::optional<QString> QtDialogs::openFile(const FileDialogRequest& request) {
-    return runFileDialog(request, false);
+    return firstFile(runFileDialog(request, false, false));
+}
+
+std::optional<QStringList> QtDialogs::openFiles(const FileDialogRequest& request) {
+    return runFileDialog(request, false, true);
 }
 
 std::optional<QString> QtDialogs::saveFile(const FileDialogRequest& request) {
-    return runFileDialog(request, true);
+    return firstFile(runFileDialog(request, true, false));
 }
 
 std::optional<QString> QtDialogs::pickFolder(const QString& title, const QString& initialDir) {

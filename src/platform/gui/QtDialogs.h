@@ -13,6 +13,7 @@ public:
                                  const QString& defaultText) override;
     std::optional<QString> openFile(const FileDialogRequest& request) override;
     std::optional<QString> saveFile(const FileDialogRequest& request) override;
+    std::optional<QStringList> openFiles(const FileDialogRequest& request) override;
     std::optional<QString> pickFolder(const QString& title, const QString& initialDir) override;
     std::optional<QColor> pickColor(const QColor& initial) override;
     std::optional<QFont> pickFont(const QFont& initial) override;

@@ -1,0 +1,94 @@
+#include "jobs/gui/QueueChecker.h"
+
+#include "app/AppState.h"
+#include "app/gui/frmMain.h"
+#include "jobs/JobQueue.h"
+#include "jobs/QueueRules.h"
+#include "platform/gui/Dialogs.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+
+QList<PlannedInstall> QueueChecker::PendingInstalls() const {
+    QList<PlannedInstall> installs;
+    for (int row = 1; row <= m_queue.jobCount(); ++row) {
+        const JobRecord job = m_queue.job(row);
+        if (IsJobDone(job.Result))
+            continue;
+        std::optional<qint64> needed;
+        if (const QFileInfo image(job.Source); image.isFile())
+            needed = NeededMBForBytes(image.size());
+        if (auto install = PlannedInstallOf(job, row, needed))
+            installs << *install;
+    }
+    return installs;
+}
+
+QHash<QString, DiskTable> QueueChecker::tables() const {
+    QHash<QString, DiskTable> tables;
+    if (const auto shown = m_shownTable ? m_shownTable() : std::nullopt)
+        tables.insert(shown->first, shown->second);
+    return tables;
+}
+
+QList<InstallVerdict> QueueChecker::CheckNewInstalls(const QList<PlannedInstall>& installs) const {
+    const QList<PlannedInstall> pending = PendingInstalls();
+    const QList<PlannedInstall> all = pending + installs;
+    return CheckInstalls(all, tables()).mid(pending.size());
+}
+
+bool QueueChecker::MayQueue(const PlannedInstall& install) {
+    const InstallVerdict verdict = CheckNewInstalls({install}).value(0);
+    switch (verdict.kind) {
+    case InstallVerdict::Kind::Accepted:
+        return true;
+    case InstallVerdict::Kind::Refused:
+        m_dialogs.warn(verdict.messages.join(QStringLiteral("\r\n\r\n")));
+        return false;
+    case InstallVerdict::Kind::Warned:
+        break;
+    }
+    return m_dialogs.message(verdict.messages.join(QStringLiteral("\r\n\r\n")) +
+                                 QStringLiteral("\r\n\r\nAdd it to the job queue all the same?"),
+                             MessageIcon::Exclamation, MessageButtons::YesNo) == MessageAnswer::Yes;
+}
+
+bool QueueChecker::MayStart(QHash<int, QString>& leftOut) {
+    leftOut.clear();
+    const QList<PlannedInstall> pending = PendingInstalls();
+    if (pending.isEmpty())
+        return true;
+    const QList<InstallVerdict> verdicts = CheckInstalls(pending, tables());
+    QStringList refusals;
+    for (qsizetype i = 0; i < verdicts.size(); ++i)
+        if (verdicts.at(i).kind == InstallVerdict::Kind::Refused) {
+            leftOut.insert(pending.at(i).job, verdicts.at(i).result);
+            refusals << verdicts.at(i).messages;
+        }
+    if (leftOut.isEmpty())
+        return true;
+    if (m_dialogs.message(RefusedJobsQuestion(refusals), MessageIcon::Question,
+                          MessageButtons::YesNo) == MessageAnswer::Yes)
+        return true;
+    leftOut.clear();
+    return false;
+}
+
+QueueChecker::ShownTable MainWindowTable(const frmMain& window, const AppState& state) {
+    return [&window, &state]() -> std::optional<std::pair<QString, DiskTable>> {
+        if (state.FreeSpaceMB.isEmpty())
+            return std::nullopt;
+        QList<GameRow> games;
+        for (int row = 0; row < window.lstHD->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = window.lstHD->topLevelItem(row);
+            games << GameRow{item->text(0), item->text(1), item->text(2), item->text(3),
+                             item->text(4)};
+        }
+        const QString device = QueuedJobDeviceName(
+            !window.optLocal->isChecked(), window.txtIP->text(), window.cmbHD->currentText());
+        return std::pair{device, DiskTableOf(games, state.FreeSpaceMB)};
+    };
+}
