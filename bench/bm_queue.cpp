@@ -4,6 +4,7 @@
 // held job costs and how it goes on once resumed.
 // Run by hand: build/bm_queue
 #include "BenchSupport.h"
+#include "StandInProgram.h"
 
 #include "app/gui/Program.h"
 #include "app/gui/frmMain.h"
@@ -37,56 +38,16 @@
 
 namespace {
 
-class QuietDesktop final : public Desktop {
-public:
-    void shutdown() override {}
-    void standby() override {}
-    void playSound(const QString&) override {}
-    void openUrl(const QString&) override {}
-    void showTaskProgress(double, int) override {}
-    void clearTaskProgress() override {}
-};
-
-class NoConsole final : public Pinger {
-public:
-    int PingConsole(const QString&) override { return -1; }
-};
-
-// A program folder with the stand-in, its own state and home folders, the disk hdd2: and the
-// program started on it in local mode.
-struct QueueBench {
+// The stand-in's disk hdd2: and the program started on it in local mode.
+struct QueueBench : StandInProgram {
     QueueBench() {
-        programDir = dir.filePath("program") + u'/';
-        QDir().mkpath(programDir);
-        QDir().mkpath(dir.filePath("state"));
-        QDir().mkpath(dir.filePath("home"));
-        qputenv("HDL_DUMP_SIM_HOME", QFile::encodeName(dir.filePath("state")));
-        qputenv("HOME", QFile::encodeName(dir.filePath("home")));
-        SetAppDirForTesting(programDir);
-        const QString standIn = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
-        ok = QFile::copy(standIn, tool()) &&
-             QFile::setPermissions(tool(), QFile::permissions(standIn)) &&
-             sim({"sim_add_disk", "hdd2:", "81920", "formatted"}) && sim({"sim_rate", "0"});
-        program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
-        program->Start();
+        ok = ok && sim({"sim_add_disk", "hdd2:", "81920", "formatted"}) && sim({"sim_rate", "0"});
         program->mainWindow().optLocal->click();
         QComboBox* disks = program->mainWindow().cmbHD;
         disks->setCurrentIndex(disks->findText("hdd2:", Qt::MatchStartsWith));
         ok = ok && disks->currentIndex() >= 0;
     }
-    ~QueueBench() {
-        program.reset();
-        SetAppDirForTesting(QString());
-    }
 
-    QString tool() const { return programDir + "hdl_dump"; }
-    bool sim(const QStringList& arguments) const {
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(tool(), arguments);
-        return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
-    }
     QString image(int megabytes) {
         const QString path = dir.filePath(QStringLiteral("image-%1.iso").arg(megabytes));
         if (!QFile::exists(path))
@@ -109,15 +70,6 @@ struct QueueBench {
         return queue.jobResult(row) == JobComplete;
     }
     bool removeGame() const { return sim({"delete", "hdd2:", "Bench Game"}); }
-
-    QTemporaryDir dir;
-    QString programDir;
-    bool ok = false;
-    NullDialogs dialogs;
-    QuietDesktop desktop;
-    NullTray tray;
-    NoConsole pinger;
-    std::unique_ptr<Program> program;
 };
 
 constexpr int kThroughputMiB = 512;
@@ -356,8 +308,5 @@ BENCHMARK(BM_PausedJobCostsNothing)->Unit(benchmark::kSecond)->UseRealTime()->It
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    return RunBenchmarks(argc, argv);
+    return RunWindowBenchmarks(argc, argv);
 }

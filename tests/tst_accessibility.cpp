@@ -188,6 +188,13 @@ private slots:
         QCOMPARE(stops, (QList<QWidget*>{status.chkShutdownPS2, status.chkShutdown,
                                          status.chkStandby, status.cmdMinimize, status.cmdStop}));
 
+        // "Stop after this job", usable during a queue run, stands before Stop.
+        status.cmdStopAfter->setEnabled(true);
+        QCOMPARE(TabStops(status, status.chkShutdownPS2),
+                 (QList<QWidget*>{status.chkShutdownPS2, status.chkShutdown, status.chkStandby,
+                                  status.cmdMinimize, status.cmdStopAfter, status.cmdStop}));
+        QCOMPARE(status.cmdStopAfter->accessibleName(), QStringLiteral("Stop after this job"));
+
         QSignalSpy stop(status.cmdStop, &QPushButton::clicked);
         QSignalSpy minimize(status.cmdMinimize, &QPushButton::clicked);
         QTest::keyClick(status.cmdStop, Qt::Key_Space);

@@ -78,11 +78,9 @@ struct BatchBench : DeviceBench {
     }
     QString image(const QString& file, const QString& kind, const QString& volume,
                   const QString& startup) {
-        const QString path = sim.filePath(file);
-        QDir().mkpath(QFileInfo(path).path());
         // makeImage writes into the fixture's folder; sub-folders are made here.
-        const QString made = sim.makeImage(file, kind, volume, startup, 1);
-        return made.isEmpty() ? QString() : made;
+        QDir().mkpath(QFileInfo(sim.filePath(file)).path());
+        return sim.makeImage(file, kind, volume, startup, 1);
     }
     BatchInstall& batch() { return program->batchInstall(); }
     BatchModel& model() { return batch().model(); }
@@ -352,6 +350,34 @@ private slots:
         QVERIFY(b.model().setData(b.model().index(1, BatchModel::NameColumn),
                                   QStringLiteral("Good Game")));
         QCOMPARE(b.model().checkedRows(), QList<int>{1});
+    }
+
+    // The entries are weighed against each other as the queue check weighs pending installs:
+    // two whose partition names would be the same cannot both be checked; leaving one out lets
+    // the other through.
+    void repeatedPartitionNamesAreRefused() {
+        BatchBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.sim.lastError()));
+        const QString one = b.image(QStringLiteral("Bars Game.iso"), QStringLiteral("dvd"),
+                                    QStringLiteral("BARS"), QStringLiteral("SLUS_555.55"));
+        const QString two = b.image(QStringLiteral("Bars-Game.iso"), QStringLiteral("dvd"),
+                                    QStringLiteral("BARS"), QStringLiteral("SLUS_555.55"));
+        const QString other = b.image(QStringLiteral("Other.iso"), QStringLiteral("dvd"),
+                                      QStringLiteral("OTHER"), QStringLiteral("SLUS_555.56"));
+        QVERIFY2(!one.isEmpty() && !two.isEmpty() && !other.isEmpty(),
+                 qPrintable(b.sim.lastError()));
+        b.source.OpenImages({one, two, other});
+
+        QCOMPARE(b.model().checkedRows(), (QList<int>{0, 2}));
+        const QString refusal = b.model().entry(1).refusal;
+        QVERIFY2(refusal.contains(QStringLiteral("Bars-Game")), qPrintable(refusal));
+        QVERIFY(b.model().entry(0).refusal.isEmpty());
+
+        b.check(0, false);
+        QCOMPARE(b.model().checkedRows(), (QList<int>{1, 2}));
+        QVERIFY(b.model().entry(1).refusal.isEmpty());
+        b.check(0, true);
+        QCOMPARE(b.model().checkedRows(), (QList<int>{0, 2}));
     }
 
     // Cancel interrupts the tool that is reading and keeps what was read.

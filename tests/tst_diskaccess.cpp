@@ -1,12 +1,16 @@
 // "Allow access to this disk": where the bridge says the user has no rights on a disk, the
 // program offers to ask for them, through a double of the authorisation step; and the
 // privileged step itself, run on a fake system tree with a setfacl that records its arguments.
+#include "devices/DeviceNames.h"
 #include "devices/DiskAccessTexts.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "platform/DiskAccess.h"
 #include "support/DeviceBench.h"
 #include "support/FakeSystem.h"
+#include "support/FakeTool.h"
+#include "support/TestFiles.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QRadioButton>
 #include <QTest>
@@ -19,15 +23,6 @@ const QString Denied = QStringLiteral(
     "hdl_dump: permission denied on /dev/sdb (hdd1:). To use this disk, add your user to the "
     "group that owns it (usually \"disk\": sudo usermod -aG disk $USER, then log out and in "
     "again), or give your user read and write rights on /dev/sdb.");
-
-struct FakeDiskAccess final : DiskAccess {
-    QString grant(const QString& kernelName) override {
-        asked << kernelName;
-        return answer;
-    }
-    QStringList asked;
-    QString answer;
-};
 
 QString Step() {
     return QStringLiteral(KESTOVA_BUILD_DIR "/bridge/kestova-disk-access");
@@ -89,9 +84,8 @@ private slots:
         QFETCH(QStringList, asked);
         DeviceBench b;
         QVERIFY(b.sim.demo());
-        FakeDiskAccess access;
+        FakeDiskAccess& access = b.diskAccess;
         access.answer = refusal;
-        b.program->setDiskAccess(access);
         b.window.optLocal->click();
         b.dialogs.clear();
         b.commands.clear();
@@ -112,6 +106,43 @@ private slots:
             QCOMPARE(texts.last(), AccessNotGivenMessage(QStringLiteral("sdb"), refusal));
         else
             QCOMPARE(texts.size(), 1);
+    }
+
+    // No PS2 disk found because the user has no rights on one: the same offer; once the rights
+    // are given the disks are read again, and a disk that still cannot be opened is only named.
+    void offerWhereNoDiskIsFound_data() {
+        QTest::addColumn<bool>("yes");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("given") << true << "";
+        QTest::newRow("refused") << true << "the authorisation was cancelled";
+        QTest::newRow("declined") << false << "";
+    }
+    void offerWhereNoDiskIsFound() {
+        QFETCH(bool, yes);
+        QFETCH(QString, refusal);
+        DeviceBench b;
+        FakeDiskAccess& access = b.diskAccess;
+        access.answer = refusal;
+        // The tool is a fake one whose listing names a disk it could not open.
+        const QString tool = b.sim.toolPath();
+        const QString folder = QFileInfo(tool).path() + u'/';
+        QVERIFY(QFile::remove(tool) && QFile::link(FakeToolFolder::Program(), tool));
+        WriteFileBytes(folder + "fake_tool.script", ("print:Hard drives:\\n\\thdd1: 100 MB\\n" +
+                                                     Denied + "\\n\\nOptical drives:\\n\n")
+                                                        .toUtf8());
+        b.dialogs.answerMessage(yes ? MessageAnswer::Yes : MessageAnswer::No);
+        b.window.optLocal->click();
+        const bool given = yes && refusal.isEmpty();
+        QTRY_COMPARE(b.commandsWith(QStringLiteral("query")).size(), given ? 2 : 1);
+        QTest::qWait(50);
+        QCOMPARE(access.asked, yes ? QStringList{"sdb"} : QStringList{});
+        QStringList texts{AllowAccessQuestion(NoPs2HddFoundMessage(Denied))};
+        if (!refusal.isEmpty())
+            texts << AccessNotGivenMessage(QStringLiteral("sdb"), refusal);
+        if (given)
+            texts << NoPs2HddFoundMessage(Denied);
+        QCOMPARE(b.dialogs.messageTexts(), texts);
+        QVERIFY(b.window.optLAN->isChecked());
     }
 
     void authorisationOutcomes_data() {

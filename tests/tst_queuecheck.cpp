@@ -220,6 +220,44 @@ private slots:
         QCOMPARE(install->neededMB, std::optional<qint64>(256));
     }
 
+    // What confirms an install in the table read after it. The game list holds "Demo"
+    // (SLUS_100.01, 0.43GB) and "Other" (SLUS_100.02, 1.00GB).
+    void installedGameListed_data() {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<qint64>("imageBytes"); // -1 for not known
+        QTest::addColumn<bool>("listed");
+        const qint64 demoBytes = qint64(450000) * 1024; // 0.43GB
+        QTest::newRow("name, startup and size")
+            << "inject_dvd hdd1: Demo /d.iso SLUS_100.01" << demoBytes << true;
+        QTest::newRow("blanks around the name")
+            << "inject_dvd hdd1: \" Demo \" /d.iso SLUS_100.01" << demoBytes << true;
+        QTest::newRow("the disc's own startup")
+            << "inject_dvd hdd1: Demo /d.iso" << demoBytes << true;
+        QTest::newRow("size not known")
+            << "inject_dvd hdd1: Demo cd0: SLUS_100.01" << qint64(-1) << true;
+        QTest::newRow("another startup")
+            << "inject_dvd hdd1: Demo /d.iso SLUS_100.02" << demoBytes << false;
+        QTest::newRow("another size")
+            << "inject_dvd hdd1: Demo /d.iso SLUS_100.01" << qint64(1) << false;
+        QTest::newRow("not there")
+            << "inject_dvd hdd1: Missing /d.iso SLUS_100.01" << demoBytes << false;
+        QTest::newRow("names differ in case")
+            << "inject_dvd hdd1: demo /d.iso SLUS_100.01" << demoBytes << false;
+    }
+    void installedGameListed() {
+        QFETCH(QString, command);
+        QFETCH(qint64, imageBytes);
+        QFETCH(bool, listed);
+        QList<GameRow> games{Game("Demo", "SLUS_100.01"), Game("Other", "SLUS_100.02")};
+        games[0].sizeText = QStringLiteral("0.43GB");
+        games[1].sizeText = QStringLiteral("1.00GB");
+        JobRecord job;
+        job.JobCommand = command;
+        QCOMPARE(InstalledGameListed(games, job,
+                                     imageBytes < 0 ? std::nullopt : std::optional(imageBytes)),
+                 listed);
+    }
+
     void neededSpaceOfAnImage_data() {
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<qint64>("needed");

@@ -13,6 +13,7 @@
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Waits.h"
+#include "status_server/StatusAnswers.h"
 #include "status_server/StatusServerControl.h"
 #include "support/DemoQueueBench.h"
 #include "support/FakeToolProgram.h"
@@ -161,6 +162,77 @@ private slots:
         QVERIFY(!b.program->guiLock().isLocked());
         // A stopped run leaves nothing on the task bar entry either.
         QCOMPARE(b.desktop.taskProgress.last(), QStringLiteral("cleared"));
+    }
+
+    // "Stop after this job" during the first of three jobs: that job finishes, the others stay
+    // Pending and no end action is carried out; meanwhile the page and the JSON answer say
+    // that the run will stop. Unchecked again before the job ends, the run goes on to the end.
+    void stopAfterThisJob_data() {
+        QTest::addColumn<bool>("changeMind");
+        QTest::newRow("stops") << false;
+        QTest::newRow("unchecked again") << true;
+    }
+    void stopAfterThisJob() {
+        QFETCH(bool, changeMind);
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.sim.setRate(4096));
+        b.settings.write("TurnOffPS2", "1");
+        b.settings.write("TurnOffPC", "1");
+        b.addInstall(Console, "One", b.image("one", 4));
+        b.addInstall(Console, "Two", b.image("two"));
+        b.addInstall(Console, "Three", b.image("three"));
+        QPushButton& button = *b.status().cmdStopAfter;
+        QVERIFY(!button.isEnabled());
+        StatusAnswers answers(b.program->runProgress(), b.queue());
+        QByteArray page, json;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+            if (b.state.CurrentJobNumber != 1 || !page.isEmpty())
+                return;
+            QVERIFY(button.isEnabled() && button.isCheckable());
+            button.setFocus();
+            QTest::keyClick(&button, Qt::Key_Space); // reachable from the keyboard
+            page = answers.answer({StatusRequest::Page, 1});
+            json = answers.answer({StatusRequest::Json, 1});
+            if (changeMind)
+                button.click();
+        });
+        b.run();
+
+        QVERIFY(page.contains("<TD>Job 1 of 3 - the run stops after this job</TD>"));
+        QVERIFY(json.contains("\"stopping\":true") && json.contains("\"stopsAfterJob\":true"));
+        QVERIFY(!button.isEnabled() && !button.isChecked());
+        QVERIFY(!b.program->runProgress().stopping());
+        if (changeMind) {
+            QCOMPARE(b.results(), (QStringList{"Complete", "Complete", "Complete"}));
+            QCOMPARE(b.commandsWith("poweroff"), QStringList{"poweroff " + Console});
+            QCOMPARE(b.desktop.calls, QStringList{"shutdown"});
+        } else {
+            QCOMPARE(b.results(), (QStringList{"Complete", "Pending", "Pending"}));
+            QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+            QVERIFY(b.commandsWith("poweroff").isEmpty());
+            QVERIFY(b.desktop.calls.isEmpty());
+        }
+        QVERIFY(!b.program->guiLock().isLocked());
+    }
+
+    // An install the tool reported as done is confirmed by the table read at the end of the
+    // run; one that is not there (here: taken away while the next job ran) says so.
+    void installsAreConfirmedByTheDisk() {
+        RunnerBench b;
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        QVERIFY(b.useLocalDisk("hdd1:"));
+        b.addInstall("hdd1:", "Gone Game", b.image("gone"));
+        b.addInstall("hdd1:", "Kept Game", b.image("kept"));
+        bool removed = false;
+        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+            if (b.state.CurrentJobNumber == 2 && !removed)
+                removed = b.sim.run({"delete", "hdd1:", "Gone Game"}).exitCode == 0;
+        });
+        b.run();
+        QVERIFY(removed);
+        QCOMPARE(b.results(),
+                 (QStringList{"Error (not on the disk after the install)", "Complete"}));
     }
 
     // The task bar entry follows the run: the jobs left count down to the last one while the

@@ -3,6 +3,7 @@
 // against the stand-in tool.
 #include "app/gui/PercentBar.h"
 #include "devices/DeviceNames.h"
+#include "devices/DiskAccessTexts.h"
 #include "devices/IcmpPinger.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
@@ -192,12 +193,15 @@ private slots:
                    "\\n\\nOptical drives:\\n\\nOptical drives via SPTI:\\n'\n");
         tool.close();
         QVERIFY(tool.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        b.dialogs.answerMessage(MessageAnswer::No); // the offer of rights on the disk
         b.window.optLocal->click();
         QVERIFY(b.window.optLAN->isChecked());
         QCOMPARE(b.dialogs.messageTexts(),
-                 QStringList{QStringLiteral("No PS2 formatted HDD's were found on your system.\r\n"
-                                            "\r\n") +
-                             notice});
+                 QStringList{AllowAccessQuestion(
+                     QStringLiteral("No PS2 formatted HDD's were found on your system.\r\n"
+                                    "\r\n") +
+                     notice)});
+        QVERIFY(b.diskAccess.asked.isEmpty());
     }
 
     void lanModeConsoleAnswers() {

@@ -28,5 +28,6 @@ struct AppState {
     bool blnRunningQueueJob = false;
     bool blnRunningInstallNow = false;
     bool blnAbortRequested = false;
+    bool blnStopAfterJob = false; // "Stop after this job": the rest of the queue stays Pending
     bool blnStatusServerRunning = false;
 };

@@ -197,6 +197,24 @@ QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
     return verdicts;
 }
 
+bool InstalledGameListed(const QList<GameRow>& games, const JobRecord& job,
+                         std::optional<qint64> imageBytes) {
+    const QStringList t = SplitCommandLine(job.JobCommand);
+    if (t.size() < 4)
+        return false;
+    const QString name = t.at(2).trimmed();
+    const QString startup = t.size() > 4 ? t.at(4) : QString();
+    QString sizeText;
+    if (imageBytes)
+        sizeText = FormatNumber(static_cast<double>(*imageBytes / 1024) / 1048576, u"0.00") +
+                   QStringLiteral("GB");
+    for (const GameRow& game : games)
+        if (game.name == name && (startup.isEmpty() || game.startup == startup) &&
+            (sizeText.isEmpty() || game.sizeText == sizeText))
+            return true;
+    return false;
+}
+
 QString RefusedJobsQuestion(const QStringList& refusals) {
     return QStringLiteral("The tool would refuse %1 of the queued installs:\r\n\r\n")
                .arg(refusals.size()) +

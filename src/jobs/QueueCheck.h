@@ -61,5 +61,14 @@ QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
 // for those games.
 DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB);
 
+// The result of an install that ended done but is not in the table read after it.
+inline const QString NotOnDiskResult = QStringLiteral("Error (not on the disk after the install)");
+
+// Whether the game an install job wrote is in the disk's game list read after it: a game of its
+// name (as the list shows names, without blanks around them), of its startup file when the
+// command gave one, and of the image's size when it is known (the list's text for it).
+bool InstalledGameListed(const QList<GameRow>& games, const JobRecord& job,
+                         std::optional<qint64> imageBytes);
+
 // The question at Start when some installs would be refused.
 QString RefusedJobsQuestion(const QStringList& refusals);

@@ -55,6 +55,7 @@ QString RunProgress::tipText() const {
 void RunProgress::startRun() {
     setPaused(false);
     setStopping(false);
+    setStopsAfterJob(false);
     m_shown.hasProgress = false;
     m_jobPausedMs = 0;
     m_runPausedMs = 0;
@@ -77,6 +78,7 @@ void RunProgress::clear() {
         return;
     m_shown = Shown{};
     setStopping(false);
+    setStopsAfterJob(false);
     emit changed();
 }
 
@@ -156,8 +158,19 @@ void RunProgress::setPaused(bool paused) {
 }
 
 void RunProgress::setStopping(bool stopping) {
+    const bool before = this->stopping();
     if (!assign(m_stopping, stopping))
         return;
-    emit stoppingChanged(stopping);
+    if (this->stopping() != before)
+        emit stoppingChanged(this->stopping());
+    emit changed();
+}
+
+void RunProgress::setStopsAfterJob(bool stops) {
+    const bool before = stopping();
+    if (!assign(m_stopsAfterJob, stops))
+        return;
+    if (stopping() != before)
+        emit stoppingChanged(stopping());
     emit changed();
 }

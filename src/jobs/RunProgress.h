@@ -71,7 +71,9 @@ public:
     bool active() const { return m_active; }
     bool paused() const { return m_paused; }
     // The user asked the run to stop (Stop, Exit); it ends once the tool has ended.
-    bool stopping() const { return m_stopping; }
+    bool stopping() const { return m_stopping || m_stopsAfterJob; }
+    // "Stop after this job": the running job finishes, then the run ends with the rest pending.
+    bool stopsAfterJob() const { return m_stopsAfterJob; }
 
     // The time spent paused since the current job's clock and the run's clock were started,
     // an ongoing pause included. The elapsed clocks leave it out: they count running time.
@@ -102,6 +104,7 @@ public:
     void readLine(const Line& line);
     void setPaused(bool paused);
     void setStopping(bool stopping);
+    void setStopsAfterJob(bool stops);
 
 signals:
     void changed();
@@ -135,6 +138,7 @@ private:
     bool m_active = false;
     bool m_paused = false;
     bool m_stopping = false;
+    bool m_stopsAfterJob = false;
     std::uint32_t m_pausedAt = 0;
     std::uint32_t m_jobPausedMs = 0; // finished pauses of the current job
     std::uint32_t m_runPausedMs = 0; // finished pauses of the run

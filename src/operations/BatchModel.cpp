@@ -124,6 +124,7 @@ bool BatchModel::setData(const QModelIndex& index, const QVariant& value, int ro
         if (!checkable(e))
             return false;
         e.checked = value.toInt() == Qt::Checked;
+        e.leftOut = !e.checked;
     } else if (role == Qt::EditRole && index.column() == NameColumn &&
                e.state == BatchEntry::State::Ready) {
         e.name = value.toString();
@@ -280,6 +281,15 @@ QList<int> BatchModel::readyRows() const {
     QList<int> rows;
     for (int row = 0; row < m_entries.size(); ++row) {
         if (m_entries.at(row).state == BatchEntry::State::Ready)
+            rows << row;
+    }
+    return rows;
+}
+
+QList<int> BatchModel::weighedRows() const {
+    QList<int> rows;
+    for (int row : readyRows()) {
+        if (!m_entries.at(row).leftOut)
             rows << row;
     }
     return rows;

@@ -26,6 +26,7 @@ struct BatchEntry {
     QString reason;  // why it is not a game or was not read
     QString refusal; // why the check refuses to queue it; empty when it may be queued
     bool checked = false;
+    bool leftOut = false; // unchecked by the user: not weighed against the others
 };
 
 // The check of the installs a batch would queue: one text for each request, empty when it may
@@ -92,6 +93,8 @@ public:
     void setRefusals(const QList<int>& rows, const QStringList& refusals);
 
     QList<int> readyRows() const;
+    // The Ready entries that the user has not left out: those the check weighs together.
+    QList<int> weighedRows() const;
     QList<int> checkedRows() const;
 
     static QString StatusText(const BatchEntry& entry);

@@ -36,6 +36,7 @@ StatusPageValues StatusAnswers::values(int fromRow) const {
     v.jobCount = p.jobCount();
     v.paused = p.paused();
     v.stopping = p.stopping();
+    v.stopsAfterJob = p.stopsAfterJob();
     v.jobsTotal = m_jobs.jobCount();
     v.jobsFrom = std::max(1, fromRow);
     if (fromRow < 1)

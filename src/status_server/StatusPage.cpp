@@ -65,8 +65,10 @@ QString HtmlEscape(const QString& text) {
 }
 
 QByteArray StatusPageBody(const StatusPageValues& v) {
-    const QString jobStatus =
+    QString jobStatus =
         QString::number(v.jobNumber) + QLatin1String(" of ") + QString::number(v.jobCount);
+    if (v.stopsAfterJob)
+        jobStatus += QLatin1String(StopsAfterJobNote);
     const std::array<QByteArray, 20> parts = {
         "<html>",
         "<body bgcolor=black>",
@@ -125,6 +127,7 @@ QByteArray StatusJsonBody(const StatusPageValues& v) {
         {QStringLiteral("overallElapsed"), v.overallElapsed},
         {QStringLiteral("paused"), v.paused},
         {QStringLiteral("stopping"), v.stopping},
+        {QStringLiteral("stopsAfterJob"), v.stopsAfterJob},
         {QStringLiteral("jobs"), jobs},
         {QStringLiteral("jobsFrom"), v.jobsFrom},
         {QStringLiteral("jobsTotal"), v.jobsTotal},

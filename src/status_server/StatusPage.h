@@ -35,6 +35,7 @@ struct StatusPageValues {
     // job number jobsFrom on out of jobsTotal.
     bool paused = false;
     bool stopping = false;
+    bool stopsAfterJob = false; // the page's job status says so too
     QList<StatusJobRow> jobs;
     int jobsFrom = 1;
     int jobsTotal = 0;
@@ -46,6 +47,8 @@ inline constexpr int StatusJsonPageRows = 100;
 inline constexpr quint16 DefaultStatusPort = 80;
 inline constexpr const char* StatusServerCaptionSuffix = " - [HTTP Server Active]";
 inline constexpr const char* StatusJsonPath = "/status.json";
+// After the job status while the run stops once the running job has finished.
+inline constexpr const char* StopsAfterJobNote = " - the run stops after this job";
 
 // The speed caption from the second character after its first ":" ("Speed: 5.20 MB/sec" gives
 // "5.20 MB/sec"); without a ":" it is the caption from its second character.

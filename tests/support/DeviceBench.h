@@ -32,6 +32,7 @@ struct DeviceBench {
           runner(program->StdIO()), interpreter(program->interpreter()),
           view(program->activityView()), tool(program->dispatch()), compat(program->compatMenu()),
           target(program->targetSelection()), source(program->sourceSelection()) {
+        program->setDiskAccess(diskAccess);
         // The pointer each time the tool's output arrives.
         QObject::connect(&runner, &cStdIO::GotData, &runner, [this] {
             if (QGuiApplication::overrideCursor())
@@ -65,6 +66,7 @@ struct DeviceBench {
     FakeDesktop desktop;
     FakeTray tray;
     FakePinger pinger;
+    FakeDiskAccess diskAccess;
     std::unique_ptr<Program> program;
 
     frmMain& window;

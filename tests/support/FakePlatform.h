@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/DiskAccess.h"
 #include "platform/Pinger.h"
 #include "platform/gui/Desktop.h"
 #include "platform/gui/Tray.h"
@@ -87,4 +88,16 @@ public:
     }
     QHash<QString, int> answers;
     QStringList pinged;
+};
+
+// Rights on a disk as the authorisation step would give them: records the disks asked for and
+// answers with `answer` (empty: given). No test reaches the system's authorisation service.
+class FakeDiskAccess final : public DiskAccess {
+public:
+    QString grant(const QString& kernelName) override {
+        asked << kernelName;
+        return answer;
+    }
+    QStringList asked;
+    QString answer = QStringLiteral("the authorisation was refused");
 };

@@ -26,6 +26,7 @@ struct FakeToolProgram {
                 file.write(("[hdl_dump]\n" + configLines.join(u'\n') + u'\n').toUtf8());
         }
         program = std::make_unique<Program>(dialogs, desktop, tray, pinger);
+        program->setDiskAccess(diskAccess);
     }
     ~FakeToolProgram() {
         program.reset();
@@ -50,5 +51,6 @@ struct FakeToolProgram {
     FakeDesktop desktop;
     FakeTray tray;
     FakePinger pinger;
+    FakeDiskAccess diskAccess;
     std::unique_ptr<Program> program;
 };

@@ -38,6 +38,7 @@
 #include "jobs/gui/QueuePersistence.h"
 #include "jobs/gui/QueueRunner.h"
 #include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/StopAfterJobControl.h"
 #include "jobs/gui/frmStatus.h"
 #include "operations/gui/BatchInstall.h"
 #include "operations/gui/CompatMenu.h"
@@ -174,12 +175,7 @@ void Program::loadMainWindow() {
     // The offer comes while a game list is read; the rights are asked for once that is over.
     m_interpreter->setAllowAccess([this](const QString& disk) {
         QTimer::singleShot(0, this, [this, disk] {
-            if (m_exiting)
-                return;
-            const QString reason = m_diskAccess->grant(disk);
-            if (!reason.isEmpty())
-                m_dialogs.warn(AccessNotGivenMessage(disk, reason));
-            else
+            if (allowDiskAccess(disk))
                 m_target->RefreshTarget();
         });
     });
@@ -209,6 +205,7 @@ void Program::loadMainWindow() {
     m_compat = std::make_unique<CompatMenu>(&main, main.cmdCompat);
     m_target = std::make_unique<TargetSelection>(main, m_state, *m_dispatch, parse, m_pinger,
                                                  m_settings, m_dialogs);
+    m_target->setAllowAccess([this](const QString& disk) { return allowDiskAccess(disk); });
     m_source = std::make_unique<SourceSelection>(main, m_state, *m_dispatch, parse, m_settings,
                                                  m_dialogs, *m_compat);
     m_installJobs = std::make_unique<InstallJobCreator>(main, m_state, m_jobQueue, *m_compat,
@@ -280,7 +277,11 @@ void Program::loadJobRunners() {
     m_queueCheck =
         std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
     m_queueRunner->setQueueCheck(*m_queueCheck);
+    m_stopAfterJob = std::make_unique<StopAfterJobControl>(*m_frmStatus->cmdStopAfter, m_state,
+                                                           *m_StdIO, m_runProgress);
+    m_queueRunner->setStopAfterJob(*m_stopAfterJob);
     m_installJobs->setQueueCheck(*m_queueCheck);
+    m_batch->setCheck(QueueBatchCheck(*m_queueCheck));
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);
@@ -383,6 +384,16 @@ void Program::OpenFiles(const QStringList& paths) {
 bool Program::busyForExit() const {
     return !m_StdIO->Ready() || (m_queueRunner && m_queueRunner->isRunning()) ||
            (m_installNow && m_installNow->isRunning());
+}
+
+bool Program::allowDiskAccess(const QString& disk) {
+    if (m_exiting)
+        return false;
+    const QString reason = m_diskAccess->grant(disk);
+    if (reason.isEmpty())
+        return true;
+    m_dialogs.warn(AccessNotGivenMessage(disk, reason));
+    return false;
 }
 
 void Program::ExitProgram() {

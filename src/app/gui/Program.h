@@ -35,6 +35,7 @@ class TrayProgressTip;
 class QueuePersistence;
 class QueueChecker;
 class QueueRunner;
+class StopAfterJobControl;
 class SettingsOpener;
 class SettingsWindowHost;
 class SoundMenu;
@@ -130,6 +131,8 @@ signals:
     void ended();
 
 private:
+    // Asks for rights on the disk (its kernel name); a refusal is shown. True when given.
+    bool allowDiskAccess(const QString& disk);
     // Start-up steps, in their order.
     void loadMainWindow();
     void loadSettingsWindow();
@@ -194,6 +197,7 @@ private:
     std::unique_ptr<PauseControl> m_pauseControl;
     std::unique_ptr<QueueRunner> m_queueRunner;
     std::unique_ptr<QueueChecker> m_queueCheck;
+    std::unique_ptr<StopAfterJobControl> m_stopAfterJob;
     std::unique_ptr<InstallNow> m_installNow;
     bool m_exiting = false;
     bool m_exitRequested = false;

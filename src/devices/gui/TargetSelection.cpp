@@ -8,6 +8,7 @@
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
 #include "devices/DeviceNames.h"
+#include "devices/DiskAccessTexts.h"
 #include "devices/gui/BusyPointer.h"
 #include "devices/gui/DeviceQuery.h"
 #include "interpret/TocListing.h"
@@ -24,6 +25,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <optional>
@@ -131,7 +133,21 @@ void TargetSelection::optLocal_Click() {
         return;
     if (m_window.cmbHD->count() == 0) {
         backToLan();
-        m_dialogs.warn(NoPs2HddFoundMessage(ToolNotice(output)));
+        const QString notice = ToolNotice(output);
+        // A disk the user has no rights on: offer them, once per disk and run of the program.
+        const QString disk = m_allowAccess ? DeniedDiskName(notice) : QString();
+        if (disk.isEmpty() || m_accessGiven.contains(disk)) {
+            m_dialogs.warn(NoPs2HddFoundMessage(notice));
+            return;
+        }
+        if (m_dialogs.message(AllowAccessQuestion(NoPs2HddFoundMessage(notice)),
+                              MessageIcon::Exclamation,
+                              MessageButtons::YesNo) != MessageAnswer::Yes ||
+            !m_allowAccess(disk))
+            return;
+        m_accessGiven << disk;
+        // The disks are read again once this handler has ended.
+        QTimer::singleShot(0, this, [this] { m_window.optLocal->click(); });
         return;
     }
     m_window.lblIP->setVisible(false);

@@ -3,7 +3,10 @@
 #include "tool/gui/ToolDispatch.h"
 
 #include <QObject>
+#include <QStringList>
+
 #include <QString>
+#include <functional>
 
 struct AppState;
 class Dialogs;
@@ -21,6 +24,12 @@ public:
     TargetSelection(frmMain& window, AppState& state, ToolDispatch& tool,
                     ToolDispatch::ParseOutputHook parseOutput, Pinger& pinger,
                     const Settings& settings, Dialogs& dialogs, QObject* parent = nullptr);
+
+    // Asks for rights on a disk the bridge could not open (its kernel name); true when given.
+    // Without it a disk without rights is only named.
+    void setAllowAccess(std::function<bool(const QString&)> allow) {
+        m_allowAccess = std::move(allow);
+    }
 
     // The text that names the current target on a command line.
     QString DeviceReference() const;
@@ -55,4 +64,6 @@ private:
     Pinger& m_pinger;
     const Settings& m_settings;
     Dialogs& m_dialogs;
+    std::function<bool(const QString&)> m_allowAccess;
+    QStringList m_accessGiven; // disks given rights in this run of the program
 };

@@ -19,6 +19,7 @@
 #include "tool/ToolLocation.h"
 #include "tool/cStdIO.h"
 #include "tool/gui/ToolDispatch.h"
+#include <QPushButton>
 
 #include "app/AppState.h"
 
@@ -87,11 +88,12 @@ void JobRunSteps::restoreTrayTip() {
     m_s.trayIcon.SetTrayTip(TrayIconHandler::ApplicationTitle());
 }
 
-void JobRunSteps::refreshDevice() {
+bool JobRunSteps::refreshDevice() {
     // A console that does not answer is left alone, without a word.
     if (lanMode() && m_s.pinger.PingConsole(m_s.main.txtIP->text()) == -1)
-        return;
+        return false;
     m_s.target.RefreshTarget();
+    return m_s.main.cmdAddGame->isEnabled();
 }
 
 void JobRunSteps::powerActions() {

@@ -76,7 +76,8 @@ public:
     void restoreTrayTip();
 
     // Reads the device's game list again: a networked console only when it answers an echo.
-    void refreshDevice();
+    // True when a table was read (the install buttons are usable again).
+    bool refreshDevice();
     // The end actions chosen in the status window: power the networked console off, then shut
     // the computer down or else put it on standby.
     void powerActions();

@@ -9,12 +9,14 @@
 #include "devices/FileBeside.h"
 #include "devices/gui/TocSafetyNet.h"
 #include "interpret/TextRules.h"
+#include "jobs/InstallVerify.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueRules.h"
 #include "jobs/RunProgress.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/QueueChecker.h"
 #include "jobs/gui/StatusWindowHandler.h"
+#include "jobs/gui/StopAfterJobControl.h"
 #include "jobs/gui/frmStatus.h"
 #include "platform/Ticks.h"
 #include "platform/Waits.h"
@@ -39,6 +41,7 @@ void QueueRunner::RunQueue() {
     AppState& state = m_services.state;
     JobQueue& queue = m_services.queue;
     QHash<int, QString> leftOut; // installs the tool would refuse, with their results
+    m_installed.clear();
     if (m_check && !m_check->MayStart(leftOut)) {
         m_running = false;
         return;
@@ -60,9 +63,12 @@ void QueueRunner::RunQueue() {
         if (!IsJobDone(queue.jobResult(row)))
             queue.setJobResult(row, leftOut.value(row, JobPending));
     state.blnAbortRequested = false;
+    state.blnStopAfterJob = false;
     state.blnRunningInstallNow = false;
     state.QueueStartTick = TickCount();
     m_services.progress.startRun();
+    if (m_stopAfter)
+        m_stopAfter->setQueueRun(true);
     m_steps.startStatusServerIfChosen();
 
     const int jobCount = queue.jobCount();
@@ -78,6 +84,8 @@ void QueueRunner::RunQueue() {
             abortRemainingJobs(row + 1);
             break;
         }
+        if (state.blnStopAfterJob && row < jobCount)
+            break; // the jobs after it stay Pending
     }
     endRun();
 }
@@ -129,6 +137,8 @@ void QueueRunner::runJob(int row) {
             queue.setJobResult(row, m_verification.Verify(command, false).result);
         }
     }
+    if (IsJobDone(queue.jobResult(row)) && InstallParts(command))
+        m_installed << row;
     finishJob(row, file);
 }
 
@@ -249,20 +259,45 @@ void QueueRunner::checkWrittenDisks() {
             m_services.trayIcon.ShowBalloon(text);
 }
 
+void QueueRunner::confirmInstalls() {
+    // The table just read is the one the main window shows: it confirms the installs to it.
+    const auto shown = MainWindowTable(m_services.main, m_services.state)();
+    if (!shown)
+        return;
+    JobQueue& queue = m_services.queue;
+    for (int row : m_installed) {
+        const JobRecord job = queue.job(row);
+        const auto parts = InstallParts(job.JobCommand);
+        if (!parts || parts->target != shown->first || !IsJobDone(job.Result))
+            continue;
+        const QFileInfo image(parts->source);
+        const bool knownSize =
+            image.isFile() && image.suffix().compare(u"cue", Qt::CaseInsensitive) != 0;
+        if (!InstalledGameListed(shown->second.games, job,
+                                 knownSize ? std::optional(image.size()) : std::nullopt))
+            queue.setJobResult(row, NotOnDiskResult);
+    }
+}
+
 void QueueRunner::endRun() {
+    // Once the run ends there is no job left to stop after; the choice counts for this run.
+    const bool stoppedEarly =
+        m_services.state.blnAbortRequested || m_services.state.blnStopAfterJob;
+    if (m_stopAfter)
+        m_stopAfter->setQueueRun(false);
     m_steps.stopStatusServerIfRunning();
     m_services.guiLock.EnableGUI(true);
     m_steps.restoreTrayTip();
     m_services.progress.endRun();
     m_services.status.setRunInProgress(false);
     m_steps.hideStatusIfChosen();
-    if (DeviceHasQueuedJob(m_services.queue, m_steps.deviceName()))
-        m_steps.refreshDevice();
+    if (DeviceHasQueuedJob(m_services.queue, m_steps.deviceName()) && m_steps.refreshDevice())
+        confirmInstalls();
     checkWrittenDisks();
     const QString tasksSound = m_services.sounds.tasksSound();
     if (SoundChosen(tasksSound))
         m_services.desktop.playSound(tasksSound);
-    if (!m_services.state.blnAbortRequested)
+    if (!stoppedEarly)
         m_steps.powerActions();
     m_running = false;
     emit finished();

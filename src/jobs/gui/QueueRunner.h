@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QueueChecker;
+class StopAfterJobControl;
 class TocSafetyNet;
 
 // "Start Job Queue": runs the queued jobs one after another, from the first row to the last,
@@ -46,6 +47,8 @@ public:
     // The check of the pending installs before a run starts: installs the tool would refuse
     // are left out of the run (with the reason as their result) or the run does not start.
     void setQueueCheck(QueueChecker& check) { m_check = &check; }
+    // The status window's "Stop after this job", usable while the queue runs.
+    void setStopAfterJob(StopAfterJobControl& control) { m_stopAfter = &control; }
 
 signals:
     void finished();
@@ -61,6 +64,7 @@ private:
     bool prepareOutputFile(int row, const QString& command, OutputFileAtStart& file);
     void finishJob(int row, const OutputFileAtStart& file);
     void abortRemainingJobs(int fromRow);
+    void confirmInstalls();
     void endRun();
     // The disks the pending jobs write, backed up; false when the user chose not to go on.
     bool backUpWrittenDisks();
@@ -73,5 +77,8 @@ private:
     bool m_running = false;
     TocSafetyNet* m_safetyNet = nullptr;
     QueueChecker* m_check = nullptr;
+    StopAfterJobControl* m_stopAfter = nullptr;
+    QList<int>
+        m_installed; // installs of this run that ended done, confirmed by the disk at the end
     QStringList m_writtenDisks; // by the jobs run so far in this run
 };

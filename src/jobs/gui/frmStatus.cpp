@@ -40,6 +40,11 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     cmdPause = plainButton(tr("Pause"), "cmdPause", this);
     cmdPause->setAccessibleDescription(tr("Hold or continue the running job"));
     cmdPause->setEnabled(false);
+    cmdStopAfter = plainButton(tr("Stop after this job"), "cmdStopAfter", this);
+    cmdStopAfter->setAccessibleName(tr("Stop after this job"));
+    cmdStopAfter->setEnabled(false); // usable while the queue runs
+    cmdStopAfter->setAccessibleDescription(
+        tr("Let the running job finish, then stop the job queue; the other jobs stay pending"));
     cmdMinimize = plainButton(tr("Minimize"), "cmdMinimize", this);
     cmdMinimize->setAccessibleDescription(tr("Hide this window"));
     chkStandby = named(new QCheckBox(tr("Standby PC"), this), "chkStandby");
@@ -103,6 +108,7 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     buttons->addStretch();
     buttons->addWidget(cmdMinimize);
     buttons->addWidget(cmdPause);
+    buttons->addWidget(cmdStopAfter);
     buttons->addWidget(cmdStop);
 
     auto* layout = new QVBoxLayout(this);
@@ -120,7 +126,8 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     setTabOrder(chkShutdown, chkStandby);
     setTabOrder(chkStandby, cmdMinimize);
     setTabOrder(cmdMinimize, cmdPause);
-    setTabOrder(cmdPause, cmdStop);
+    setTabOrder(cmdPause, cmdStopAfter);
+    setTabOrder(cmdStopAfter, cmdStop);
 
     Unload();
 }

@@ -22,7 +22,8 @@ public:
     void Unload();
 
     QPushButton* cmdStop;
-    QPushButton* cmdPause; // "Pause" / "Resume": holds a running local job
+    QPushButton* cmdPause;     // "Pause" / "Resume": holds a running local job
+    QPushButton* cmdStopAfter; // "Stop after this job" (checkable): the rest stays Pending
     QPushButton* cmdMinimize;
     QCheckBox* chkStandby;
     QGroupBox* fmOverall;

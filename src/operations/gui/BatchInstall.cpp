@@ -8,7 +8,9 @@
 #include "interpret/TextRules.h"
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
+#include "jobs/QueueCheck.h"
 #include "jobs/gui/JobQueueHandler.h"
+#include "jobs/gui/QueueChecker.h"
 #include "operations/GameJobs.h"
 #include "operations/gui/CompatMenu.h"
 #include "operations/gui/frmBatch.h"
@@ -27,6 +29,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
+#include <QTimer>
 
 namespace {
 
@@ -36,6 +39,33 @@ QString FirstLine(const QString& text) {
 }
 
 } // namespace
+
+BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
+    return [&queueCheck](const QList<InstallRequest>& requests) {
+        QStringList problems = EachInstallProblem(requests);
+        QList<PlannedInstall> installs;
+        QList<qsizetype> positions;
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            if (!problems.at(i).isEmpty())
+                continue;
+            JobRecord job;
+            job.Startup = requests.at(i).startup;
+            job.JobCommand = BuildInjectCommand(requests.at(i));
+            const std::optional<qint64> size = WholeGameSizeMB(requests.at(i).gameSizeMB);
+            if (const auto install = PlannedInstallOf(
+                    job, 0, size ? std::optional(RoundUpTo128(*size)) : std::nullopt)) {
+                installs << *install;
+                positions << i;
+            }
+        }
+        const QList<InstallVerdict> verdicts = queueCheck.CheckNewInstalls(installs);
+        for (qsizetype k = 0; k < verdicts.size() && k < positions.size(); ++k) {
+            if (verdicts.at(k).kind == InstallVerdict::Kind::Refused)
+                problems[positions.at(k)] = verdicts.at(k).messages.join(QLatin1Char('\n'));
+        }
+        return problems;
+    };
+}
 
 BatchInstall::BatchInstall(Services services, QObject* parent)
     : QObject(parent), m_s(std::move(services)) {
@@ -73,7 +103,7 @@ void BatchInstall::ensureWindow() {
     connect(&w, &frmBatch::closing, this, &BatchInstall::cmdCancel_Click);
     connect(w.lstBatch->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &BatchInstall::currentRowChanged);
-    connect(&m_model, &QAbstractItemModel::dataChanged, this, &BatchInstall::updateControls);
+    connect(&m_model, &QAbstractItemModel::dataChanged, this, [this] { updateControls(); });
     w.installEventFilter(this);
     CentreWindowOver(w, m_s.mainWindow);
 }
@@ -105,18 +135,40 @@ void BatchInstall::readWaiting() {
         return;
     m_reading = true;
     m_cancel = false;
+    m_readingBase = m_s.baseRequest ? m_s.baseRequest() : InstallRequest();
     if (m_s.enableMainWindow)
         m_s.enableMainWindow(false);
-    updateControls();
+    updateControls(true);
+    // The answers may come faster than the table can be drawn: while they are read, the table
+    // and the progress are drawn a few times a second, not once for every answer.
+    QWidget* cells = m_window->lstBatch->viewport();
+    cells->setUpdatesEnabled(false);
+    QTimer redraw;
+    redraw.setInterval(RedrawIntervalMs);
+    connect(&redraw, &QTimer::timeout, this, [this, cells] {
+        updateControls(true);
+        // The row being read is kept in view.
+        const int pending = m_model.nextWaiting();
+        m_window->lstBatch->scrollTo(m_model.index(pending < 0 ? m_model.size() - 1 : pending, 0));
+        cells->setUpdatesEnabled(true);
+        cells->repaint();
+        cells->setUpdatesEnabled(false);
+    });
+    redraw.start();
     for (int row = m_model.nextWaiting(); row >= 0 && !m_cancel; row = m_model.nextWaiting()) {
         // Another command of the program may still be running: one command at a time.
         WaitUntil([this] { return m_s.StdIO.Ready() || m_cancel; }, -1);
+        // The program is exiting: nothing more is run.
+        if (m_s.tool.refusesCommands())
+            m_cancel = true;
         if (m_cancel)
             break;
         readEntry(row);
     }
     if (m_cancel)
         m_model.setRestNotRead();
+    redraw.stop();
+    cells->setUpdatesEnabled(true);
     m_reading = false;
     if (m_s.enableMainWindow)
         m_s.enableMainWindow(true);
@@ -138,8 +190,6 @@ void BatchInstall::readEntry(int row) {
         return;
     }
     m_model.setReading(row);
-    m_window->lstBatch->scrollTo(m_model.index(row, 0));
-    updateControls();
     // As Browse reads: the answer is read whole once the tool has ended.
     m_s.state.blnReadingDiscInfo = true;
     m_toolRunning = true;
@@ -155,7 +205,9 @@ void BatchInstall::readEntry(int row) {
         m_model.setRead(row, info,
                         m_window->optNameLabel->isChecked() ? BatchNameSource::DiscLabel
                                                             : BatchNameSource::FileName);
-        recheck();
+        // While the images are read each is checked as it arrives; the entries are weighed
+        // against each other once all are read.
+        m_model.setRefusals({row}, m_check({BatchRequest(m_readingBase, m_model.entry(row))}));
     } else if (info.notPs2Disc) {
         m_model.setNotGame(row, FirstLine(run.output));
     } else {
@@ -173,7 +225,7 @@ void BatchInstall::cmdCancel_Click() {
 }
 
 void BatchInstall::recheck() {
-    const QList<int> rows = m_model.readyRows();
+    const QList<int> rows = m_model.weighedRows();
     if (rows.isEmpty())
         return;
     const InstallRequest base = m_s.baseRequest ? m_s.baseRequest() : InstallRequest();
@@ -241,8 +293,8 @@ void BatchInstall::flagToggled() {
     recheck();
 }
 
-void BatchInstall::updateControls() {
-    if (!m_window)
+void BatchInstall::updateControls(bool whileReading) {
+    if (!m_window || (m_reading && !whileReading))
         return;
     frmBatch& w = *m_window;
     const int count = m_model.size();

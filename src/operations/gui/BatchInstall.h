@@ -16,6 +16,12 @@ class ToolDispatch;
 class cStdIO;
 class frmBatch;
 class QWidget;
+class QueueChecker;
+
+// The check of a batch: each install on its own as the Install page checks one, then those it
+// lets through against the target's table and the jobs already pending, as the queue check
+// weighs them (a partition name taken or repeated, the space they need together).
+BatchCheck QueueBatchCheck(const QueueChecker& queueCheck);
 
 // Installs many images in one step. Open lists the images in the batch window and reads each
 // one's disc information in turn with the tool, filling the table as the answers arrive; Cancel
@@ -60,6 +66,8 @@ public:
     void cmdAddGames_Click();
     void setNameSource(BatchNameSource names);
 
+    static constexpr int RedrawIntervalMs = 100;
+
     // "Reading 3 of 40".
     static QString ReadingText(int number, int count);
 
@@ -71,7 +79,8 @@ private:
     void readWaiting();
     void readEntry(int row);
     void recheck();
-    void updateControls();
+    // While the images are read, only the redraw timer updates the controls (whileReading).
+    void updateControls(bool whileReading = false);
     void currentRowChanged();
     void flagToggled();
 
@@ -80,6 +89,7 @@ private:
     BatchCheck m_check = EachInstallProblem;
     std::unique_ptr<frmBatch> m_window;
     std::unique_ptr<CompatMenu> m_compat;
+    InstallRequest m_readingBase; // the main window's request when the reading began
     bool m_reading = false;
     bool m_cancel = false;
     bool m_toolRunning = false;

@@ -65,6 +65,8 @@ frmBatch::frmBatch(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     lstBatch->setItemDelegateForColumn(BatchModel::TypeColumn, new MediaTypeDelegate(lstBatch));
     lstBatch->verticalHeader()->setVisible(false);
     lstBatch->horizontalHeader()->setStretchLastSection(true);
+    // Columns fitted to their contents look at the first rows only: a batch can be long.
+    lstBatch->horizontalHeader()->setResizeContentsPrecision(FittedRows);
     lstBatch->setWordWrap(false);
     lstBatch->setTabKeyNavigation(false);
 

@@ -14,6 +14,8 @@ class QTableView;
 class frmBatch final : public QWidget {
     Q_OBJECT
 public:
+    static constexpr int FittedRows = 30;
+
     explicit frmBatch(QWidget* parent = nullptr);
 
     QLabel* lblNames = nullptr;
