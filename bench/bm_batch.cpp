@@ -92,6 +92,8 @@ void BM_BatchReadAgainstTheTool(benchmark::State& state) {
         for (const QString& path : images)
             benchmark::DoNotOptimize(program.dispatch().HDL_Command("cdvd_info2 \"" + path + "\""));
         state.counters["dispatch_s"] = clock.nsecsElapsed() / 1e9;
+        state.counters["ratio_to_dispatch"] =
+            batchSeconds / iterations / (clock.nsecsElapsed() / 1e9);
         clock.start();
         for (const QString& path : images)
             benchmark::DoNotOptimize(

@@ -256,6 +256,28 @@ private slots:
         QCOMPARE(b.kept(QStringLiteral("hdd1:")).size(), 1);
     }
 
+    // The kept tables of a disk the computer uses can be looked at, not restored.
+    void earlierTablesOfADiskInUse() {
+        SafetyBench b;
+        QVERIFY(b.ok);
+        QVERIFY(b.sim
+                    .run({QStringLiteral("sim_add_disk"), QStringLiteral("hdd4:"),
+                          QStringLiteral("1024"), QStringLiteral("formatted"),
+                          QStringLiteral("mounted"), QStringLiteral("at"), QStringLiteral("/")})
+                    .exitCode == 0);
+        QVERIFY(b.program->safetyNet().BackUpBeforeWrite(QStringLiteral("hdd4:")));
+        b.tools->cmdRefresh->click();
+        b.tools->cmbHD->setCurrentIndex(
+            b.tools->cmbHD->findText(QStringLiteral("hdd4:"), Qt::MatchStartsWith));
+        QVERIFY(!b.tools->cmdRestoreTOC->isEnabled());
+        QVERIFY(b.tools->cmdEarlierTOC->isEnabled());
+        b.tools->cmdEarlierTOC->click();
+        frmEarlierTables* earlier = b.program->driveTools().earlierTablesWindow();
+        QVERIFY(earlier);
+        QCOMPARE(earlier->lstBackups->topLevelItemCount(), 1);
+        QVERIFY(!earlier->cmdRestore->isEnabled());
+    }
+
     // A backup that cannot be made asks; No leaves the disk as it is, Yes goes on without one.
     void failedBackupAsks_data() {
         QTest::addColumn<bool>("goOn");

@@ -406,7 +406,9 @@ void DriveTools::earlierTableChosen() {
     const int row = w.lstBackups->indexOfTopLevelItem(w.lstBackups->currentItem());
     w.lstGames->clear();
     const bool chosen = row >= 0 && row < m_earlierShown.size();
-    w.cmdRestore->setEnabled(chosen);
+    // A disk the computer uses may be read, never written.
+    const bool inUse = m_window && EntryInUse(m_window->cmbHD->currentText());
+    w.cmdRestore->setEnabled(chosen && !inUse);
     if (chosen)
         w.lstGames->addItems(m_earlierShown.at(row).names);
 }

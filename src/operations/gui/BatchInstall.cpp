@@ -147,6 +147,9 @@ void BatchInstall::readWaiting() {
     redraw.setInterval(RedrawIntervalMs);
     connect(&redraw, &QTimer::timeout, this, [this, cells] {
         updateControls(true);
+        // The row being read is kept in view.
+        const int pending = m_model.nextWaiting();
+        m_window->lstBatch->scrollTo(m_model.index(pending < 0 ? m_model.size() - 1 : pending, 0));
         cells->setUpdatesEnabled(true);
         cells->repaint();
         cells->setUpdatesEnabled(false);
@@ -187,7 +190,6 @@ void BatchInstall::readEntry(int row) {
         return;
     }
     m_model.setReading(row);
-    m_window->lstBatch->scrollTo(m_model.index(row, 0));
     // As Browse reads: the answer is read whole once the tool has ended.
     m_s.state.blnReadingDiscInfo = true;
     m_toolRunning = true;
