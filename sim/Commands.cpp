@@ -355,11 +355,9 @@ int CmdToc(const State& state, const Args& a) {
 int CmdPartitions(const State& state, const Args& a) {
     if (a.size() != 2)
         return Usage();
-    auto r = ResolveGameDevice(state, a[1], false);
+    auto r = ResolveGameDevice(state, a[1], true);
     if (!r.device)
         return Fail(r.failure);
-    if (!r.device->formatted)
-        return Fail({Prefix(a[1]) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd});
     constexpr std::uint64_t kMbrMb = 128, kSectorsPerMb = 2048;
     const auto line = [](unsigned type, std::uint64_t startMb, std::uint64_t mb,
                          const std::string& name) {

@@ -86,6 +86,26 @@ class TestSim : public QObject {
         return all;
     }
 
+    // A PS2 disk to run a tool on: hdd0: (2048 MB) for the stand-in, or for the real 0.9.2
+    // build in realDir a disk image of that size that the real 0.9.0 build formats. The
+    // program to run comes back in program.
+    QString ps2Disk(const QString& realDir, QString& program, qint64 megabytes = 2048) const {
+        if (realDir.isEmpty()) {
+            program = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
+            ok({"sim_add_disk", "hdd0:", QString::number(megabytes), "formatted"});
+            return QStringLiteral("hdd0:");
+        }
+        const QString device = file("disk.img");
+        QFile disk(device);
+        [&] { QVERIFY(disk.open(QIODevice::WriteOnly) && disk.resize(megabytes << 20)); }();
+        disk.close();
+        [&] {
+            QCOMPARE(runTool(realDir + "/hdl_dump-0.9.0-files", {"initialize", device}).code, 0);
+        }();
+        program = realDir + QStringLiteral("/hdl_dump-0.9.2-files");
+        return device;
+    }
+
     QString makeImage(const QString& name, const QString& kind, const QString& volume,
                       const QString& startup, int megabytes) const {
         const QString path = file(name);
@@ -597,19 +617,8 @@ private slots:
         if (real && realDir.isEmpty())
             QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
         const QString image = makeImage("at.iso", "cd", "AT", "SLUS_200.01", 4);
-        QString program = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
-        QString device = QStringLiteral("hdd0:");
-        if (real) {
-            device = file("disk.img");
-            QFile disk(device);
-            QVERIFY(disk.open(QIODevice::WriteOnly) && disk.resize(qint64(2) << 30));
-            disk.close();
-            program = realDir + QStringLiteral("/hdl_dump-0.9.0-files");
-            QCOMPARE(runTool(program, {"initialize", device}).code, 0);
-            program = realDir + QStringLiteral("/hdl_dump-0.9.2-files");
-        } else {
-            ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
-        }
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program);
         for (const char* name : {"A@B", "A"})
             QCOMPARE(runTool(program, {"inject_cd", device, name, image, "SLUS_200.01"}).code, 0);
 
@@ -692,25 +701,16 @@ private slots:
             return names;
         };
 
-        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
-        QCOMPARE(run(QStringList(inject).replaceInStrings("{disk}", "hdd0:")).code, 0);
-        const Run listing = run({"toc", "hdd0:"});
-        QCOMPARE(listing.code, 0);
-        QCOMPARE(partitions(listing.out), QStringList{partition});
-
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (realDir.isEmpty())
-            return;
-        const QString disk = file("disk.img");
-        QFile image2(disk);
-        QVERIFY(image2.open(QIODevice::WriteOnly) && image2.resize(qint64(1) << 30));
-        image2.close();
-        QCOMPARE(runTool(realDir + "/hdl_dump-0.9.0-files", {"initialize", disk}).code, 0);
-        const QString real = realDir + "/hdl_dump-0.9.2-files";
-        QCOMPARE(runTool(real, QStringList(inject).replaceInStrings("{disk}", disk)).code, 0);
-        const Run realListing = runTool(real, {"toc", disk});
-        QCOMPARE(realListing.code, 0);
-        QCOMPARE(partitions(realListing.out), QStringList{partition});
+        for (const QString& dir : realDir.isEmpty() ? QStringList{""} : QStringList{"", realDir}) {
+            QString program;
+            const QString disk = ps2Disk(dir, program, 1024);
+            QCOMPARE(runTool(program, QStringList(inject).replaceInStrings("{disk}", disk)).code,
+                     0);
+            const Run listing = runTool(program, {"toc", disk});
+            QCOMPARE(listing.code, 0);
+            QCOMPARE(partitions(listing.out), QStringList{partition});
+        }
     }
 
     // The partition listing has the real tool's columns, and the space of the games.
@@ -742,18 +742,8 @@ private slots:
         if (real && realDir.isEmpty())
             QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
         const QString image = makeImage("g.iso", "dvd", "G", "SLUS_999.99", 1);
-        QString program = QStringLiteral(KESTOVA_BUILD_DIR "/hdl_dump");
-        QString device = QStringLiteral("hdd0:");
-        if (real) {
-            device = file("disk.img");
-            QFile disk(device);
-            QVERIFY(disk.open(QIODevice::WriteOnly) && disk.resize(qint64(2) << 30));
-            disk.close();
-            QCOMPARE(runTool(realDir + "/hdl_dump-0.9.0-files", {"initialize", device}).code, 0);
-            program = realDir + QStringLiteral("/hdl_dump-0.9.2-files");
-        } else {
-            ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
-        }
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program);
         const QString prefix = real ? device + ": " : device + " ";
         const QString part1 = "A very long game name that goes past thirty two bytes Part 1";
         QCOMPARE(runTool(program, {"inject_cd", device, part1, image, "SLUS_999.99"}).code, 0);
