@@ -1,5 +1,6 @@
 // "Install Now" run by the real program against the stand-in tool: its three balloons, the
-// failure balloon in place of the completion one, Stop, and the page and device afterwards.
+// failure balloon in place of the completion one, Stop, the page and device afterwards, and
+// where the status window opens, beside a queue run.
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
 #include "devices/gui/TocSafetyNet.h"
@@ -25,6 +26,8 @@
 #include <QRadioButton>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <optional>
 
 namespace {
 
@@ -209,6 +212,60 @@ private slots:
         b.window.cmdInstall->click();
         QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
         QCOMPARE(b.commandsWith("hdl_toc").size(), answers ? 1 : 0);
+    }
+
+    // Install Now always centres the status window over the main window, also when the user
+    // left it minimized; a queue run centres it only when it is not minimized, and leaves a
+    // minimized one where the user put it.
+    void whereTheStatusWindowOpens_data() {
+        QTest::addColumn<bool>("queued");
+        QTest::addColumn<bool>("leftMinimized");
+        QTest::addColumn<bool>("centred");
+        QTest::newRow("Install Now, left minimized") << false << true << true;
+        QTest::newRow("queue run, left minimized") << true << true << false;
+        QTest::newRow("queue run, left shown") << true << false << true;
+    }
+    void whereTheStatusWindowOpens() {
+        QFETCH(bool, queued);
+        QFETCH(bool, leftMinimized);
+        QFETCH(bool, centred);
+        InstallNowBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
+        frmStatus& status = b.program->statusWindow();
+        const QPoint mainCentre = b.window.frameGeometry().center();
+        const QPoint leftAt = mainCentre + QPoint(150, 100);
+        status.show();
+        status.move(leftAt - status.frameGeometry().center() + status.frameGeometry().topLeft());
+        QCOMPARE(status.frameGeometry().center(), leftAt);
+        if (leftMinimized)
+            status.showMinimized();
+        QCOMPARE(status.isMinimized(), leftMinimized);
+
+        std::optional<QPoint> centreDuringJob;
+        bool minimizedDuringJob = false;
+        QObject::connect(&b.runner, &cStdIO::Started, &b.runner, [&] {
+            if (centreDuringJob || !(b.state.blnRunningInstallNow || b.state.blnRunningQueueJob))
+                return;
+            centreDuringJob = status.frameGeometry().center();
+            minimizedDuringJob = status.isMinimized();
+        });
+        if (queued) {
+            b.window.cmdAddGame->click();
+            b.window.cmdStart->click();
+        } else {
+            b.window.cmdInstall->click();
+        }
+        QCOMPARE(b.commandsWith("inject_dvd").size(), 1);
+        QVERIFY(centreDuringJob);
+        const QPoint expected = centred ? mainCentre : leftAt;
+        const QPoint offset = *centreDuringJob - expected;
+        QVERIFY2(
+            qAbs(offset.x()) <= 1 && qAbs(offset.y()) <= 1,
+            qPrintable(
+                QStringLiteral("%1,%2 from where it belongs").arg(offset.x()).arg(offset.y())));
+        // A window the run leaves where it is also stays as the user left it.
+        if (!centred)
+            QCOMPARE(minimizedDuringJob, leftMinimized);
     }
 
     void failedBalloonText_data() {

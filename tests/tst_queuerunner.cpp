@@ -477,9 +477,8 @@ private slots:
         QCOMPARE(onTop, topmost);
     }
 
-    // The status window is centred over the main window when a run starts. (That it is left
-    // where it is when the user left it minimized cannot be seen here: the offscreen platform
-    // does not move a minimized window.)
+    // The status window is centred over the main window when a run starts. (One the user left
+    // minimized: tst_installnow, whereTheStatusWindowOpens.)
     void statusWindowCentredAtTheStart() {
         FakeToolProgram b;
         b.start();
