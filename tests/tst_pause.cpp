@@ -214,6 +214,24 @@ private slots:
             QCOMPARE(b.tray.tip, TrayIconHandler::ApplicationTitle());
     }
 
+    // "Stop after this job" while the job is held continues it, since it must finish; the job
+    // completes and the job after it stays Pending.
+    void stopAfterThisJobContinuesAHeldJob() {
+        PauseBench b(Disk, 5);
+        QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
+        b.addInstall(Disk, "Next Game", b.image("next"));
+        b.onceCopying([&] {
+            b.pauseButton().click();
+            QVERIFY(b.runner.Paused());
+            b.status().cmdStopAfter->click();
+            QVERIFY(!b.runner.Paused());
+            QVERIFY(b.progress().stopping() && b.progress().stopsAfterJob());
+        });
+        b.run();
+        QCOMPARE(b.results(), (QStringList{JobComplete, JobPending}));
+        QVERIFY(!b.progress().paused());
+    }
+
     // A job that works with a networked console cannot be held; the button says why.
     void consoleJobsCannotBePaused_data() {
         QTest::addColumn<QString>("device");
