@@ -113,7 +113,7 @@ private slots:
     // The job list at its window's size, with a long path and a long name: every column is in
     // view, names, startup files, types and flags are whole and never touch their neighbours,
     // and a long text (the path; a job's error) gives way, shortened in its middle, whole in its
-    // tooltip.
+    // tooltip (above the command line, the Result cell's own tooltip).
     void jobListShowsEveryColumn_data() {
         QTest::addColumn<QString>("result");
         QTest::addColumn<int>("givesWay");
@@ -142,6 +142,12 @@ private slots:
                               QStringLiteral("+1+3")};
         fx.program->jobQueue().AddJob(row[1], row[2], row[3], row[4], row[5], row[6], row[7]);
         fx.program->jobQueue().setJobResult(1, result);
+        // The Result cell's own tooltip is the job's command line.
+        const QString command =
+            QStringLiteral("inject_cd 127.0.0.2 \"Final Fantasy X International\" "
+                           "\"%1\" SLUS_205.63 +1+3")
+                .arg(path);
+        fx.program->jobQueue().setJobCommand(1, command);
         w.optJobQueue->click();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTreeView* list = w.lstJob;
@@ -167,7 +173,9 @@ private slots:
         QHelpEvent tip(QEvent::ToolTip, cell.center(),
                        list->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(list->viewport(), &tip);
-        QTRY_COMPARE(QToolTip::text(), row[givesWay]);
+        QTRY_COMPARE(QToolTip::text(), givesWay == JobQueue::ResultColumn
+                                           ? row[givesWay] + QLatin1Char('\n') + command
+                                           : row[givesWay]);
         QToolTip::hideText();
     }
 

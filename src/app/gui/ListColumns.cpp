@@ -103,17 +103,21 @@ bool ListColumns::eventFilter(QObject* watched, QEvent* event) {
 bool ListColumns::showWholeText(QEvent* event) {
     const auto* help = static_cast<QHelpEvent*>(event);
     const QModelIndex index = m_view->indexAt(help->pos());
-    // A tooltip of the cell's own is left to the list.
-    if (!index.isValid() || !index.data(Qt::ToolTipRole).toString().isEmpty())
+    if (!index.isValid())
         return false;
+    const QString own = index.data(Qt::ToolTipRole).toString();
     const QString text = index.data(Qt::DisplayRole).toString();
     const QRect cell = m_view->visualRect(index);
     if (text.isEmpty() ||
         m_view->fontMetrics().horizontalAdvance(text) + Padding(*m_view) <= cell.width()) {
+        if (!own.isEmpty())
+            return false; // a tooltip of the cell's own is left to the list
         QToolTip::hideText();
         event->ignore();
         return true;
     }
-    QToolTip::showText(help->globalPos(), text, m_view->viewport(), cell);
+    // A shortened text is shown whole, above the cell's own tooltip if it has one.
+    QToolTip::showText(help->globalPos(), own.isEmpty() ? text : text + QLatin1Char('\n') + own,
+                       m_view->viewport(), cell);
     return true;
 }
