@@ -233,7 +233,8 @@ private slots:
         QVERIFY2(b.prepare(), qPrintable(b.dialogs.messageTexts().join('|') + b.sim.lastError()));
         frmStatus& status = b.program->statusWindow();
         const QPoint mainCentre = b.window.frameGeometry().center();
-        const QPoint leftAt = mainCentre + QPoint(150, 100);
+        // Away from the centre, and wholly on the screen, so that nothing moves it back there.
+        const QPoint leftAt = mainCentre + QPoint(100, 100);
         status.show();
         status.move(leftAt - status.frameGeometry().center() + status.frameGeometry().topLeft());
         QCOMPARE(status.frameGeometry().center(), leftAt);

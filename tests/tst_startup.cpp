@@ -112,14 +112,27 @@ private slots:
 
     // The job list at its window's size, with a long path and a long name: every column is in
     // view, names, startup files, types and flags are whole and never touch their neighbours,
-    // and the path gives way, shortened in its middle, whole in its tooltip.
+    // and a long text (the path; a job's error) gives way, shortened in its middle, whole in its
+    // tooltip.
+    void jobListShowsEveryColumn_data() {
+        QTest::addColumn<QString>("result");
+        QTest::addColumn<int>("givesWay");
+        QTest::newRow("long path") << QStringLiteral("Pending") << int(JobQueue::SourceColumn);
+        QTest::newRow("long error")
+            << QStringLiteral("Error (hdd1: partition with such name already exists: "
+                              "\"Final Fantasy X International\".)")
+            << int(JobQueue::ResultColumn);
+    }
+
     void jobListShowsEveryColumn() {
+        QFETCH(QString, result);
+        QFETCH(int, givesWay);
         Fixture fx;
         fx.program->Start();
         frmMain& w = fx.window();
         const QString path = QStringLiteral(
             "/home/someone/Games/PlayStation 2/Images/Role-playing/Final Fantasy X.iso");
-        const QStringList row{QStringLiteral("Pending"),
+        const QStringList row{result,
                               QStringLiteral("Complete Install"),
                               path,
                               QStringLiteral("127.0.0.2"),
@@ -128,6 +141,7 @@ private slots:
                               QStringLiteral("CD"),
                               QStringLiteral("+1+3")};
         fx.program->jobQueue().AddJob(row[1], row[2], row[3], row[4], row[5], row[6], row[7]);
+        fx.program->jobQueue().setJobResult(1, result);
         w.optJobQueue->click();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QTreeView* list = w.lstJob;
@@ -142,18 +156,18 @@ private slots:
         for (const int column :
              {JobQueue::ResultColumn, JobQueue::TaskColumn, JobQueue::NameColumn,
               JobQueue::StartupColumn, JobQueue::TypeColumn, JobQueue::FlagsColumn})
-            QVERIFY2(list->columnWidth(column) >=
-                         list->fontMetrics().horizontalAdvance(row[column]) + padding,
-                     qPrintable(row[column]));
-        // The path is shortened in its middle; pointing at it shows it whole.
-        QVERIFY(list->columnWidth(JobQueue::SourceColumn) <
-                list->fontMetrics().horizontalAdvance(path));
+            if (column != givesWay)
+                QVERIFY2(list->columnWidth(column) >=
+                             list->fontMetrics().horizontalAdvance(row[column]) + padding,
+                         qPrintable(row[column]));
+        // The long text is shortened in its middle; pointing at it shows it whole.
+        QVERIFY(list->columnWidth(givesWay) < list->fontMetrics().horizontalAdvance(row[givesWay]));
         QCOMPARE(list->textElideMode(), Qt::ElideMiddle);
-        const QRect cell = list->visualRect(list->model()->index(0, JobQueue::SourceColumn));
+        const QRect cell = list->visualRect(list->model()->index(0, givesWay));
         QHelpEvent tip(QEvent::ToolTip, cell.center(),
                        list->viewport()->mapToGlobal(cell.center()));
         QCoreApplication::sendEvent(list->viewport(), &tip);
-        QTRY_COMPARE(QToolTip::text(), path);
+        QTRY_COMPARE(QToolTip::text(), row[givesWay]);
         QToolTip::hideText();
     }
 

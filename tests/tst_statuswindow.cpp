@@ -300,6 +300,50 @@ private slots:
                  qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
     }
 
+    // The window is centred before its first job has a title or a speed: the texts a run brings
+    // must not widen it afterwards, or it sits off centre (and off screen at a large font).
+    void runTextsKeepTheCentredSize_data() {
+        QTest::addColumn<QString>("task");
+        QTest::addColumn<QString>("speed");
+        QTest::addColumn<QString>("remaining");
+        QTest::newRow("install onto a disk")
+            << QStringLiteral("Installing [RETRO ARCADE] onto Device [hdd1:]")
+            << QStringLiteral("Speed: 3.05 MB/sec") << QStringLiteral("1 sec remaining");
+        QTest::newRow("longest game name onto a console")
+            << QStringLiteral("Installing [ABCDEFGHIJKLMNOPQRSTUVWXYZ ABCDEF] onto Device "
+                              "[192.168.100.200]")
+            << QStringLiteral("Speed: 1023.99 MB/sec")
+            << QStringLiteral("59 min, 59 sec remaining");
+    }
+
+    void runTextsKeepTheCentredSize() {
+        QFETCH(QString, task);
+        QFETCH(QString, speed);
+        QFETCH(QString, remaining);
+        QWidget main;
+        main.setGeometry(0, 0, 900, 600);
+        main.show();
+        StatusBench b(false);
+        b.handler.CentreOver(main);
+        b.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&b.window));
+        const QSize centred = b.window.size();
+
+        b.progress.startRun();
+        b.progress.setJob(1, 2);
+        b.progress.setTask(task);
+        b.progress.setSpeed(speed);
+        b.progress.setRemaining(remaining);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::processEvents();
+        QCOMPARE(b.window.lblJob->text(), task);
+        QCOMPARE(b.window.width(), centred.width());
+        // The whole title is still shown: a long one wraps, and the window grows in height.
+        const QLabel& title = *b.window.lblJob;
+        QVERIFY(title.height() >= title.heightForWidth(title.width()));
+        b.progress.endRun();
+    }
+
     // Closed by the user with no job running, the window is unloaded: the restore of the main
     // window does not bring it back, and nothing of the last run is left in it.
     void closedWindowIsUnloaded() {

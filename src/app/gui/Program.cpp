@@ -348,9 +348,11 @@ void Program::setColumnWidths() {
     // The job list's widths are set by the job queue handler. From here on both lists keep
     // their texts readable in full at whatever font the user sets.
     new ListColumns(lstHD, QList<int>(gameListTwips.begin(), gameListTwips.end()));
-    // The job list's source and destination are paths or device names: those give way to the
-    // columns that must be read whole (names, startup files, sizes, flags).
+    // The job list's source and destination are paths or device names, and a result can be a
+    // long error in the tool's words: those give way to the columns that must be read whole
+    // (names, startup files, sizes, flags), and show whole in their tooltips.
     QList<bool> elidable(JobQueue::ColumnWidthsTwips.size(), false);
+    elidable[JobQueue::ResultColumn] = true;
     elidable[JobQueue::SourceColumn] = true;
     elidable[JobQueue::DestinationColumn] = true;
     new ListColumns(

@@ -10,6 +10,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace {
 
 // The bars' scale before their first drawing: their design width in twips.
@@ -19,6 +21,25 @@ template <typename T> T* named(T* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// A label that asks for room for its widest expected text, in whatever font it has, so that the
+// values a run writes into it never widen a window that was centred before they came.
+class ReservedLabel final : public QLabel {
+public:
+    ReservedLabel(QString widest, QWidget* parent) : QLabel(parent), m_widest(std::move(widest)) {}
+
+    QSize sizeHint() const override { return reserved(QLabel::sizeHint()); }
+    QSize minimumSizeHint() const override { return reserved(QLabel::minimumSizeHint()); }
+
+private:
+    QSize reserved(QSize size) const {
+        const int widest = fontMetrics().horizontalAdvance(m_widest) + 2 * margin() +
+                           contentsMargins().left() + contentsMargins().right();
+        return {qMax(size.width(), widest), size.height()};
+    }
+
+    QString m_widest;
+};
 
 QPushButton* plainButton(const QString& caption, const char* name, QWidget* parent) {
     auto* button = named(new QPushButton(caption, parent), name);
@@ -68,8 +89,11 @@ frmStatus::frmStatus(QWidget* parent) : QWidget(parent, Qt::Window) {
     lblJob = named(new QLabel(this), "lblJob");
     lblJob->setAccessibleDescription(tr("Running job"));
     lblJob->setTextFormat(Qt::PlainText); // a game name is shown as it is, never as markup
+    // A long title wraps within the window's width instead of widening it.
+    lblJob->setWordWrap(true);
+    lblJob->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     lblFinish = named(new QLabel(tr("  When all jobs are complete:"), this), "lblFinish");
-    lblSpeed = named(new QLabel(this), "lblSpeed");
+    lblSpeed = named(new ReservedLabel(tr("Speed: 9999.99 MB/sec"), this), "lblSpeed");
     lblServer = named(new QLabel(this), "lblServer");
     lblServer->setWordWrap(true);
     lblServer->setTextFormat(Qt::PlainText);
