@@ -632,7 +632,7 @@ private slots:
         QVERIFY(w.cmdMakeISO->isEnabled());
         QCOMPARE(w.txtGameName->text(), QStringLiteral("SKY GARDEN"));
         w.txtGameName->setText(QStringLiteral("Sky Garden  "));
-        const QString folder = b.sim.filePath(QString());
+        const QString folder = b.sim.filePath(QString()) + QLatin1Char('/');
         b.settings.write(QStringLiteral("DefaultISO"), folder);
         const QString path = folder + file;
         if (fileExists)

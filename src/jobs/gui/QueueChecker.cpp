@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
 
@@ -79,7 +80,9 @@ bool QueueChecker::MayStart(QHash<int, QString>& leftOut) {
 
 QueueChecker::ShownTable MainWindowTable(const frmMain& window, const AppState& state) {
     return [&window, &state]() -> std::optional<std::pair<QString, DiskTable>> {
-        if (state.FreeSpaceMB.isEmpty())
+        // A table is shown while its space line has made the install buttons usable; choosing
+        // another device empties the list and disables them, though the free space stays.
+        if (state.FreeSpaceMB.isEmpty() || !window.cmdAddGame->isEnabled())
             return std::nullopt;
         QList<GameRow> games;
         for (int row = 0; row < window.lstHD->topLevelItemCount(); ++row) {

@@ -50,5 +50,5 @@ private:
 };
 
 // The table of the device the main window shows: its game list and the free space the last
-// reading of its table left; nothing before a table has been read.
+// reading of its table left; nothing while no table is shown.
 QueueChecker::ShownTable MainWindowTable(const frmMain& window, const AppState& state);
