@@ -22,19 +22,21 @@ struct TextReader {
         QString out;
         for (int length = byte() % 40; length > 0 && more(); --length) {
             const std::uint8_t first = byte();
-            out += first < 0x80 ? QChar(char16_t(first))
-                                : QChar(char16_t(((first & 0x7f) << 9) | (byte() << 1) |
-                                                 (first & 1)));
+            out += first < 0x80
+                       ? QChar(char16_t(first))
+                       : QChar(char16_t(((first & 0x7f) << 9) | (byte() << 1) | (first & 1)));
         }
         return out;
     }
 };
 
 QString JobRecord::*const Texts[] = {
-    &JobRecord::Result,     &JobRecord::Task,        &JobRecord::Source,
-    &JobRecord::Destination, &JobRecord::Name,       &JobRecord::Startup,
-    &JobRecord::Type,       &JobRecord::Flags,       &JobRecord::JobCommand,
-    &JobRecord::ReplaceableFile, &JobRecord::PartialFile,
+    &JobRecord::Result,      &JobRecord::Task,
+    &JobRecord::Source,      &JobRecord::Destination,
+    &JobRecord::Name,        &JobRecord::Startup,
+    &JobRecord::Type,        &JobRecord::Flags,
+    &JobRecord::JobCommand,  &JobRecord::ReplaceableFile,
+    &JobRecord::PartialFile,
 };
 
 } // namespace
