@@ -155,7 +155,9 @@ private slots:
         const frmStatus& status = b.program->statusWindow();
         QStringList seenDuringJob;
         bool shownDuringJob = false;
-        QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
+        // Seen as the install's process starts: its output may arrive in one read that already
+        // holds the completion report, which ends the install before any handler of its own.
+        QObject::connect(&b.runner, &cStdIO::Started, &b.runner, [&] {
             if (!b.state.blnRunningInstallNow)
                 return; // the game list read at the end
             seenDuringJob = server.calls;
