@@ -78,7 +78,7 @@ private:
     TocSafetyNet* m_safetyNet = nullptr;
     QueueChecker* m_check = nullptr;
     StopAfterJobControl* m_stopAfter = nullptr;
-    QList<int>
-        m_installed; // installs of this run that ended done, confirmed by the disk at the end
+    // Installs of this run that ended done, confirmed by the disk at the end.
+    QList<int> m_installed;
     QStringList m_writtenDisks; // by the jobs run so far in this run
 };
