@@ -1,12 +1,11 @@
 #include "jobs/gui/InstallNow.h"
 
-#include "devices/gui/TocSafetyNet.h"
-
 #include "app/AppState.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/TrayIconHandler.h"
 #include "app/gui/frmMain.h"
 #include "config/SettingsStore.h"
+#include "devices/gui/TocSafetyNet.h"
 #include "interpret/TextRules.h"
 #include "interpret/ToolWords.h"
 #include "jobs/InstallNowText.h"

@@ -6,17 +6,17 @@
 #include <QObject>
 
 class InstallJobCreator;
+class TocSafetyNet;
 
 // "Install Now": installs the game the Install page describes at once, as a one-job run with
 // the status window, without a row in the queue. It mirrors the queue runner, but checks the
 // request and shows its first balloon before the window is locked, always centres the status
 // window, plays no sounds, resets the page afterwards, ends with a balloon (the completion, or
-// the failure when the tool reported one; none after Stop) and always reads the device's game
-// list again, after the end actions. With "Verify installed games" on, a completed install goes
-// on at once with the compare of the installed game (InstallVerification); the completion
-// balloon then waits for the compare to find the copy equal to its source.
-class TocSafetyNet;
-
+// the failure when the tool reported one; after Stop only the completion of a tool that had
+// finished) and always reads the device's game list again, after the end actions. With "Verify
+// installed games" on, a completed install goes on at once with the compare of the installed game
+// (InstallVerification); the completion balloon then waits for the compare to find the copy equal
+// to its source.
 class InstallNow final : public QObject {
     Q_OBJECT
 public:
