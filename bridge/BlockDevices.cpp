@@ -222,6 +222,7 @@ DriveList ListDrives(const SystemRoot& root, bool nameNewDisks) {
     }
     std::sort(kernelNames.begin(), kernelNames.end(), KernelOrder);
 
+    const KernelUseLists use = ReadKernelUseLists(root);
     std::vector<Drive> disks, optical;
     for (const std::string& name : kernelNames) {
         Drive drive;
@@ -235,7 +236,7 @@ DriveList ListDrives(const SystemRoot& root, bool nameNewDisks) {
         if (StartsWith(name, "nbd") && drive.bytes == 0)
             continue;
         drive.identity = KernelDiskIdentity(root, name);
-        drive.inUse = InUseReason(root, name);
+        drive.inUse = InUseReason(root, use, name);
         // An empty optical drive reports no size; there is nothing to read then.
         if (!drive.optical || drive.bytes > 0)
             Probe(drive);
@@ -254,7 +255,7 @@ DriveList ListDrives(const SystemRoot& root, bool nameNewDisks) {
                         [&](const Drive& d) { return d.identity == drive.identity; }))
             continue; // the same file listed twice
         drive.bytes = static_cast<std::uint64_t>(st.st_size);
-        drive.inUse = ImageInUseReason(root, real);
+        drive.inUse = ImageInUseReason(root, use, real);
         Probe(drive);
         disks.push_back(std::move(drive));
     }

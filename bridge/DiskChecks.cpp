@@ -45,7 +45,7 @@ bool DriveAtPath(const SystemRoot& root, const std::string& path, Drive& drive) 
     if (::stat((folder + "/partition").c_str(), &partition) == 0)
         folder = folder.substr(0, folder.rfind('/'));
     drive.kernelName = folder.substr(folder.rfind('/') + 1);
-    drive.inUse = InUseReason(root, drive.kernelName);
+    drive.inUse = InUseReason(root, ReadKernelUseLists(root), drive.kernelName);
     return true;
 }
 

@@ -16,13 +16,6 @@ constexpr const char* kHeading = "# Kestova disk names: hddN:, a tab, the disk's
 constexpr std::size_t kLimit = 1 << 20;
 constexpr int kHighestNumber = 99999;
 
-bool Controls(const std::string& text) {
-    return std::any_of(text.begin(), text.end(), [](char c) {
-        const auto u = static_cast<unsigned char>(c);
-        return u < 0x20 || u == 0x7f;
-    });
-}
-
 // The number of "hddN:" at the start of `text` (N without leading zeros), or -1.
 int NameNumber(const std::string& text, std::size_t& end) {
     if (text.compare(0, 3, "hdd") != 0)
@@ -116,7 +109,7 @@ bool ParseDiskNames(const std::string& text, DiskNames& names, std::string& prob
             return false;
         }
         const std::string identity = line.substr(nameEnd + 1);
-        if (identity.empty() || Controls(identity)) {
+        if (identity.empty() || HasControls(identity)) {
             problem = where + " holds no identity, or a control character";
             return false;
         }

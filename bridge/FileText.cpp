@@ -1,5 +1,6 @@
 #include "FileText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,11 @@ int MakeFolders(const std::string& folder) {
         if (slash == std::string::npos)
             return 0;
     }
+}
+
+bool IsControl(char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7f;
 }
 
 } // namespace
@@ -113,16 +119,19 @@ std::string EscapeControls(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u < 0x20 || u == 0x7f) {
+        if (IsControl(c)) {
             char code[5];
-            std::snprintf(code, sizeof code, "\\x%02x", u);
+            std::snprintf(code, sizeof code, "\\x%02x", static_cast<unsigned char>(c));
             out += code;
         } else {
             out += c;
         }
     }
     return out;
+}
+
+bool HasControls(const std::string& text) {
+    return std::any_of(text.begin(), text.end(), IsControl);
 }
 
 std::string ConfigFolder() {

@@ -30,6 +30,9 @@ int ReplaceFile(const std::string& path, const std::string& text);
 // name or path inside a line can start a new line or a new field.
 std::string EscapeControls(const std::string& text);
 
+// Whether the text holds a character EscapeControls would write as "\xNN".
+bool HasControls(const std::string& text);
+
 // $XDG_CONFIG_HOME/kestova (an absolute XDG_CONFIG_HOME only), else ~/.config/kestova.
 std::string ConfigFolder();
 

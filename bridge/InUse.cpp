@@ -53,10 +53,9 @@ bool IsNode(const SystemRoot& root, const std::string& device, const Node& node)
            node.number;
 }
 
-std::string MountReason(const SystemRoot& root, const std::vector<Node>& nodes) {
-    std::string text;
-    ReadSmallFile(root.prefix + "/proc/self/mountinfo", 16 << 20, text);
-    std::istringstream lines(text);
+std::string MountReason(const SystemRoot& root, const std::string& mounts,
+                        const std::vector<Node>& nodes) {
+    std::istringstream lines(mounts);
     std::string line;
     while (std::getline(lines, line)) {
         // id parent major:minor root mount-point options... - type source super-options
@@ -74,10 +73,9 @@ std::string MountReason(const SystemRoot& root, const std::vector<Node>& nodes) 
     return {};
 }
 
-std::string SwapReason(const SystemRoot& root, const std::vector<Node>& nodes) {
-    std::string text;
-    ReadSmallFile(root.prefix + "/proc/swaps", 1 << 20, text);
-    std::istringstream lines(text);
+std::string SwapReason(const SystemRoot& root, const std::string& swaps,
+                       const std::vector<Node>& nodes) {
+    std::istringstream lines(swaps);
     std::string line;
     std::getline(lines, line); // heading
     while (std::getline(lines, line)) {
@@ -106,23 +104,32 @@ std::string HolderReason(const SystemRoot& root, const std::string& disk,
 
 } // namespace
 
-std::string InUseReason(const SystemRoot& root, const std::string& kernelName) {
+KernelUseLists ReadKernelUseLists(const SystemRoot& root) {
+    KernelUseLists lists;
+    ReadSmallFile(root.prefix + "/proc/self/mountinfo", 16 << 20, lists.mounts);
+    ReadSmallFile(root.prefix + "/proc/swaps", 1 << 20, lists.swaps);
+    return lists;
+}
+
+std::string InUseReason(const SystemRoot& root, const KernelUseLists& lists,
+                        const std::string& kernelName) {
     const std::vector<Node> nodes = Nodes(root, kernelName);
-    std::string reason = MountReason(root, nodes);
+    std::string reason = MountReason(root, lists.mounts, nodes);
     if (reason.empty())
-        reason = SwapReason(root, nodes);
+        reason = SwapReason(root, lists.swaps, nodes);
     if (reason.empty())
         reason = HolderReason(root, kernelName, nodes);
     return reason;
 }
 
-std::string ImageInUseReason(const SystemRoot& root, const std::string& realPath) {
+std::string ImageInUseReason(const SystemRoot& root, const KernelUseLists& lists,
+                             const std::string& realPath) {
     for (const std::string& name : Entries(root.blockDir())) {
         if (name.compare(0, 4, "loop") != 0)
             continue;
         if (ReadFirstLine(root.blockDir() + "/" + name + "/loop/backing_file") != realPath)
             continue;
-        if (const std::string reason = InUseReason(root, name); !reason.empty())
+        if (const std::string reason = InUseReason(root, lists, name); !reason.empty())
             return "attached as /dev/" + name + ", " + reason;
     }
     return {};

@@ -331,13 +331,9 @@ std::string TocLine(const Game& g) {
 int CmdToc(const State& state, const Args& a) {
     if (a.size() != 2)
         return Usage();
-    auto r = ResolveGameDevice(state, a[1], false);
+    auto r = ResolveGameDevice(state, a[1], true);
     if (!r.device)
         return Fail(r.failure);
-    if (!r.device->formatted)
-        return Fail(NotPs2Hdd(a[1]));
-    if (r.device->tocBroken)
-        return Fail(TocBroken(a[1]));
     std::string out = TocHeading() + "\r\n";
     for (const auto& g : state.Games(*r.device))
         out += TocLine(g) + "\r\n";

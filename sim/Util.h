@@ -16,20 +16,19 @@ namespace sim {
 // lost, a device that is not ready, an input or output error), otherwise a code of the tool's
 // own. A SIGTERM ends the program as the signal does (see EndBySignal).
 constexpr int kExitSystem = 1;
-constexpr int kExitUsage = 100;       // unknown verb, wrong arguments
-constexpr int kExitBadIsofs = 111;    // a cue sheet's track holds no ISO file system
-constexpr int kExitNoPartition = 103; // no game of that name
-constexpr int kExitNoSpace = 106;     // not enough free space on the PS2 disk
-constexpr int kExitNotPs2Hdd = 107;   // not a PlayStation 2 HDD
-constexpr int kExitDifferent = 108;   // compare_iin: the contents differ
-constexpr int kExitInterrupted = 109; // stopped by SIGINT
-constexpr int kExitNameExists = 110;  // a game of that name exists
-constexpr int kExitNotPs2Disc = 112;  // not a PlayStation CD-ROM/DVD-ROM
-constexpr int kExitUnsupported = 114; // an input or output the tool cannot use
-constexpr int kExitInUse = 116;
+constexpr int kExitUsage = 100;        // unknown verb, wrong arguments
+constexpr int kExitBadIsofs = 111;     // a cue sheet's track holds no ISO file system
+constexpr int kExitNoPartition = 103;  // no game of that name
+constexpr int kExitNoSpace = 106;      // not enough free space on the PS2 disk
+constexpr int kExitNotPs2Hdd = 107;    // not a PlayStation 2 HDD
+constexpr int kExitDifferent = 108;    // compare_iin: the contents differ
+constexpr int kExitInterrupted = 109;  // stopped by SIGINT
+constexpr int kExitNameExists = 110;   // a game of that name exists
+constexpr int kExitNotPs2Disc = 112;   // not a PlayStation CD-ROM/DVD-ROM
+constexpr int kExitUnsupported = 114;  // an input or output the tool cannot use
+constexpr int kExitInUse = 116;        // the bridge's refusal of a disk this computer uses
 constexpr int kExitInvalidInput = 116; // an input the tool knows but cannot read
-constexpr int kExitBrokenLink = 121;   // a cue sheet names a file that is not there       // the
-                                       // bridge's refusal of a disk this computer uses
+constexpr int kExitBrokenLink = 121;   // a cue sheet names a file that is not there
 constexpr int kExitDiagNotPs2 = 101;   // diag: the disk holds no PS2 table of contents
 constexpr int kExitTocBroken = 107;    // the table of contents does not read
 

@@ -98,11 +98,10 @@ SingleInstance::Start SingleInstance::start(const QStringList& files) {
             QStringLiteral("the lock %1 is held by another program").arg(decision.fileName());
         return Start::Alone;
     }
-    QLocalSocket probe;
-    probe.connectToServer(m_name);
-    if (probe.waitForConnected(ConnectTimeoutMs)) {
-        probe.abort();
-        if (handOver(files))
+    QLocalSocket socket;
+    socket.connectToServer(m_name);
+    if (socket.waitForConnected(ConnectTimeoutMs)) {
+        if (handOver(socket, files))
             return Start::HandedOver;
         m_problem = QStringLiteral("the Kestova that is running did not answer");
         return Start::Alone;
@@ -123,11 +122,7 @@ SingleInstance::Start SingleInstance::start(const QStringList& files) {
     return Start::First;
 }
 
-bool SingleInstance::handOver(const QStringList& files) {
-    QLocalSocket socket;
-    socket.connectToServer(m_name);
-    if (!socket.waitForConnected(ConnectTimeoutMs))
-        return false;
+bool SingleInstance::handOver(QLocalSocket& socket, const QStringList& files) {
     socket.write(EncodeFiles(files));
     if (!socket.waitForBytesWritten(AnswerTimeoutMs))
         return false;

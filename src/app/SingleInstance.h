@@ -54,7 +54,8 @@ signals:
     void filesReceived(const QStringList& files);
 
 private:
-    bool handOver(const QStringList& files);
+    // Sends the files over a connection to the running program; true once it has taken them.
+    bool handOver(QLocalSocket& socket, const QStringList& files);
     void accept();
 
     QString m_runtimeFolder;

@@ -73,6 +73,14 @@ std::optional<PlannedInstall> PlannedInstallOf(const JobRecord& job, int jobNumb
     return install;
 }
 
+std::optional<PlannedInstall> PlannedInstallOf(const InstallRequest& request) {
+    JobRecord job;
+    job.Startup = request.startup;
+    job.JobCommand = BuildInjectCommand(request);
+    const std::optional<qint64> size = WholeGameSizeMB(request.gameSizeMB);
+    return PlannedInstallOf(job, 0, size ? std::optional(RoundUpTo128(*size)) : std::nullopt);
+}
+
 qint64 NeededMBForBytes(qint64 bytes) {
     // As the disc information gives the size: KB, then MB with its fraction.
     const double mb = static_cast<double>(bytes / 1024) / 1024.0;

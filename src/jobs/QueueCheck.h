@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <optional>
 
+struct InstallRequest;
 struct JobRecord;
 
 // The check of pending installs before they are queued and before a run starts: what the tool
@@ -45,6 +46,10 @@ struct InstallVerdict {
 // splitter; nothing for any other command. The size is the caller's (it is not on the line).
 std::optional<PlannedInstall> PlannedInstallOf(const JobRecord& job, int jobNumber,
                                                std::optional<qint64> neededMB);
+
+// The install that queuing this request plans (job number 0): its command line and startup
+// file, and the game's size rounded up to 128 MB as the free-space check counts it.
+std::optional<PlannedInstall> PlannedInstallOf(const InstallRequest& request);
 
 // The space an install of an image of this many bytes takes, as the free-space check of one
 // install counts it: the size in whole MB (halves to even), rounded up to 128 MB.

@@ -221,24 +221,11 @@ void DriveTools::cmdFormat_Click() {
 }
 
 std::optional<QString> DriveTools::tocDeviceReference() {
-    const int index = m_window->cmbHD->currentIndex();
-    if (index < 0)
-        return std::nullopt;
-    const QString entry = m_window->cmbHD->itemText(index);
-    if (!isConsoleEntry(index)) {
-        const QString device = DiskDeviceName(entry);
-        if (device.isEmpty()) {
-            m_dialogs.warn(NoDeviceNameMessage(entry));
-            return std::nullopt;
-        }
+    const std::optional<QString> device = selectedDevice();
+    if (!device || !isConsoleEntry(m_window->cmbHD->currentIndex()))
         return device;
-    }
     // The console is the one the list shows, even when the address box has changed since.
-    if (const QString problem = ArgumentProblem(ArgumentKind::ConsoleAddress, entry);
-        !problem.isEmpty()) {
-        m_dialogs.warn(problem);
-        return std::nullopt;
-    }
+    const QString& entry = *device;
     int answer = -1;
     {
         BusyPointer busy;

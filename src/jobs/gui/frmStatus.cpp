@@ -1,6 +1,7 @@
 #include "jobs/gui/frmStatus.h"
 
 #include "app/gui/PercentBar.h"
+#include "jobs/RunProgress.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -160,12 +161,12 @@ void frmStatus::Unload() {
     setWindowTitle(QStringLiteral(" Status"));
     picOverall->reset();
     picCurrent->reset();
-    lblOverallElapsed->setText(QStringLiteral("00:00:00"));
+    lblOverallElapsed->setText(QLatin1String(RunProgress::InitialElapsed));
     lblTask->setText(tr("Currently on Job X of X"));
-    lblCurrentElapsed->setText(QStringLiteral("00:00:00"));
-    lblRemaining->setText(tr("Time Remaining: n/a"));
+    lblCurrentElapsed->setText(QLatin1String(RunProgress::InitialElapsed));
+    lblRemaining->setText(QLatin1String(RunProgress::InitialRemaining));
     lblJob->clear();
-    lblSpeed->setText(tr("Speed: n/a"));
+    lblSpeed->setText(QLatin1String(RunProgress::InitialSpeed));
     lblServer->clear();
     lblServer->hide();
     lblDiskCheck->clear();

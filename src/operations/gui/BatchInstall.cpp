@@ -48,12 +48,7 @@ BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
         for (qsizetype i = 0; i < requests.size(); ++i) {
             if (!problems.at(i).isEmpty())
                 continue;
-            JobRecord job;
-            job.Startup = requests.at(i).startup;
-            job.JobCommand = BuildInjectCommand(requests.at(i));
-            const std::optional<qint64> size = WholeGameSizeMB(requests.at(i).gameSizeMB);
-            if (const auto install = PlannedInstallOf(
-                    job, 0, size ? std::optional(RoundUpTo128(*size)) : std::nullopt)) {
+            if (const auto install = PlannedInstallOf(requests.at(i))) {
                 installs << *install;
                 positions << i;
             }

@@ -94,13 +94,7 @@ void InstallJobCreator::cmdAddGame_Click() {
     const InstallRequest request = CurrentRequest();
     const QString line = ::BuildInjectCommand(request);
     if (m_check) {
-        JobRecord job;
-        job.Startup = request.startup;
-        job.JobCommand = line;
-        const std::optional<qint64> size = WholeGameSizeMB(request.gameSizeMB);
-        const auto install =
-            PlannedInstallOf(job, 0, size ? std::optional(RoundUpTo128(*size)) : std::nullopt);
-        if (install && !m_check->MayQueue(*install))
+        if (const auto install = PlannedInstallOf(request); install && !m_check->MayQueue(*install))
             return;
     }
     // The job shows the startup as typed, not the quote pair of the command line.
