@@ -151,7 +151,7 @@ Resolved ResolveGameDevice(const State& state, const std::string& arg, bool need
     }
     if (needFormatted && !dev->formatted)
         return {std::nullopt, NotPs2Hdd(arg)};
-    if (needFormatted && dev->tocBroken)
+    if (needFormatted && (dev->tocBroken || TotalMb(*dev) == 0))
         return {std::nullopt, TocBroken(arg)};
     return {dev, {}};
 }
@@ -337,9 +337,9 @@ int CmdToc(const State& state, const Args& a) {
     std::string out = TocHeading() + "\r\n";
     for (const auto& g : state.Games(*r.device))
         out += TocLine(g) + "\r\n";
-    const std::uint64_t total = r.device->sizeMb, used = state.UsedMb(*r.device);
-    out += "total " + std::to_string(total) + "MB, used " + std::to_string(used) +
-           "MB, available " + std::to_string(used > total ? 0 : total - used) + "MB\r\n";
+    out += "total " + std::to_string(TotalMb(*r.device)) + "MB, used " +
+           std::to_string(state.UsedMb(*r.device)) + "MB, available " +
+           std::to_string(state.FreeMb(*r.device)) + "MB\r\n";
     Print(out);
     return 0;
 }
@@ -354,7 +354,7 @@ int CmdPartitions(const State& state, const Args& a) {
     auto r = ResolveGameDevice(state, a[1], true);
     if (!r.device)
         return Fail(r.failure);
-    constexpr std::uint64_t kMbrMb = 128, kSectorsPerMb = 2048;
+    constexpr std::uint64_t kSectorsPerMb = 2048;
     const auto line = [](unsigned type, std::uint64_t startMb, std::uint64_t mb,
                          const std::string& name) {
         char buf[64];
@@ -371,9 +371,10 @@ int CmdPartitions(const State& state, const Args& a) {
         out += line(0x1337, start, mb, g.partition);
         start += mb;
     }
-    const std::uint64_t total = r.device->sizeMb, used = state.UsedMb(*r.device);
-    out += "Total slice size: " + std::to_string(total) + "MB, used: " + std::to_string(used) +
-           "MB, available: " + std::to_string(used > total ? 0 : total - used) + "MB\r\n";
+    // The disk's whole size, where the listing of games gives the part of it in whole parts.
+    out += "Total slice size: " + std::to_string(r.device->sizeMb) +
+           "MB, used: " + std::to_string(state.UsedMb(*r.device)) +
+           "MB, available: " + std::to_string(state.FreeMb(*r.device)) + "MB\r\n";
     Print(out);
     return 0;
 }
@@ -451,8 +452,8 @@ int CmdInfo(const State& state, const Args& a) {
     const std::string name =
         LookUpDiscName(config.discDatabaseFile, info.startup).value_or(info.volumeId);
     PrintLine(std::string(info.dualLayer ? "dual-layer " : "") + (info.dvd ? "DVD" : "CD") + " " +
-              std::to_string(info.sizeBytes / 1024) + "KB \"" + name + "\" \"" + info.startup +
-              "\"");
+              std::to_string(ImageSizeKb(info.sizeBytes)) + "KB \"" + name + "\" \"" +
+              info.startup + "\"");
     return 0;
 }
 
@@ -508,8 +509,8 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
             src.path = sheet.track;
         }
     }
-    src.bytes = FileSize(src.path);
-    src.sizeKb = (src.bytes + 1023) / 1024;
+    src.bytes = WholeSectorBytes(FileSize(src.path));
+    src.sizeKb = ImageSizeKb(src.bytes);
     const ImageInfo info = ReadImageInfo(src.path);
     if (info.status == ImageInfo::Status::Ok)
         src.startup = info.startup;
@@ -569,11 +570,7 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
     state.RemoveStaleLeftovers(target);
     if (state.FindPartition(target, partition))
         return Fail(NameExists(targetArg, a[2]));
-    auto freeMb = [&] {
-        const std::uint64_t used = state.UsedMb(target);
-        return used > target.sizeMb ? 0 : target.sizeMb - used;
-    };
-    if (AllocationMb(src.sizeKb) > freeMb())
+    if (AllocationMb(src.sizeKb) > state.FreeMb(target))
         return Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
 
     const std::string games = state.GamesDir(target);
@@ -627,7 +624,7 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
             code = Fail({kConnectionReset, kExitSystem});
         else if (state.FindPartition(target, partition)) // another run took it meanwhile
             code = Fail(NameExists(targetArg, a[2]));
-        else if (AllocationMb(src.sizeKb) > freeMb())
+        else if (AllocationMb(src.sizeKb) > state.FreeMb(target))
             code = Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
         else if (!WriteFileAtomic(JoinPath(work, "game.txt"), State::FormatGame(game)) ||
                  !RenameNoReplace(work, JoinPath(games, id)))
@@ -1123,8 +1120,7 @@ std::optional<Failure> AddGame(const State& state, const Device& dev, const std:
     const std::string partition = PartitionName(startup, name);
     if (state.FindPartition(dev, partition))
         return NameExists(dev.name, name);
-    const std::uint64_t used = state.UsedMb(dev);
-    if (AllocationMb(sizeKb) + used > dev.sizeMb)
+    if (AllocationMb(sizeKb) > state.FreeMb(dev))
         return Failure{Prefix(dev.name) + "not enough free space.", kExitNoSpace};
     const std::string work = JoinPath(state.GamesDir(dev), ".tmp-" + TempSuffix());
     if (!MakeDirs(work))

@@ -193,7 +193,7 @@ private slots:
         };
 
         ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
-        ok({"sim_add_disk", "hdd1:", "100", "formatted"});
+        ok({"sim_add_disk", "hdd1:", "200", "formatted"});
         ok({"sim_add_disk", "hdd2:", "1024", "unformatted"});
         QCOMPARE(run({"inject_dvd", "hdd0:", "Game A", a}).code, 0);
         const Run sim = run(fill({{"{disk}", "hdd0:"},
@@ -328,7 +328,7 @@ private slots:
                             "DVD 4480000KB 0              SLUS_201.23   Crystal Harbor Legends\r\n"
                             "CD   614400KB 0              SLUS_200.45   Pixel Racer\r\n"
                             "DVD 1048576KB 1+2+3+4+5+6+7+8SLES_512.34   All Flags\r\n"
-                            "total 40960MB, used 6144MB, available 34816MB\r\n"));
+                            "total 40960MB, used 6400MB, available 34560MB\r\n"));
         // The columns the program reads: size 5-11, flags 15-29, startup 30-40, name from 44.
         const QList<QByteArray> lines = out.split('\n');
         const QByteArray line = lines.at(3).chopped(1);
@@ -548,7 +548,7 @@ private slots:
         QCOMPARE(in.out.count("100%"), 1);
         QCOMPARE(toc("hdd0:"), QByteArray("type     size flags          startup       name\r\n"
                                           "DVD    5120KB 0              SLUS_123.45   My Game\r\n"
-                                          "total 1024MB, used 128MB, available 896MB\r\n"));
+                                          "total 1024MB, used 256MB, available 768MB\r\n"));
 
         const Run again = run({"inject_dvd", "hdd0:", "My Game", image});
         QCOMPARE(again.out,
@@ -571,7 +571,7 @@ private slots:
 
         ok({"delete", "hdd0:", "Renamed Game"});
         ok({"delete", "hdd0:", "Flagged"});
-        QVERIFY(toc("hdd0:").endsWith("total 1024MB, used 0MB, available 1024MB\r\n"));
+        QVERIFY(toc("hdd0:").endsWith("total 1024MB, used 128MB, available 896MB\r\n"));
     }
 
     void compareFindsAChangedByte() {
@@ -713,19 +713,32 @@ private slots:
         }
     }
 
-    // The partition listing has the real tool's columns, and the space of the games.
+    // The partition listing has the real tool's columns, and the space of the games and of the
+    // disk's own first partition. The real 0.9.2 build lists a disk image the same way when
+    // KESTOVA_REAL_HDL_DUMP_DIR names it (with LF line ends).
+    void partitionListingIsTheRealTools_data() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
     void partitionListingIsTheRealTools() {
-        ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
-        const QString small = makeImage("s.iso", "cd", "S", "SLUS_999.99", 1);
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (real && realDir.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program);
+        // The real build reads no CD image of the stand-in's writer (its SYSTEM.CNF says BOOT).
+        const QString small = makeImage("s.iso", "dvd", "S", "SLUS_999.99", 1);
         const QString big = makeImage("b.iso", "dvd", "B", "SLUS_123.45", 300);
-        QCOMPARE(run({"inject_dvd", "hdd0:", "Big one", big}).code, 0);
-        QCOMPARE(run({"inject_cd", "hdd0:", "Small", small}).code, 0);
-        QCOMPARE(run({"toc", "hdd0:"}).out,
-                 QByteArray("type   start     #parts size name\r\n"
-                            "0x0001 00000000.:  1   128MB __mbr\r\n"
-                            "0x1337 00040000.:  3   384MB PP.SLUS-12345..BIG_ONE\r\n"
-                            "0x1337 00100000.:  1   128MB PP.SLUS-99999..SMALL\r\n"
-                            "Total slice size: 2048MB, used: 512MB, available: 1536MB\r\n"));
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Big one", big}).code, 0);
+        QCOMPARE(runTool(program, {"inject_cd", device, "Small", small}).code, 0);
+        QCOMPARE(runTool(program, {"toc", device}).out.replace("\r\n", "\n"),
+                 QByteArray("type   start     #parts size name\n"
+                            "0x0001 00000000.:  1   128MB __mbr\n"
+                            "0x1337 00040000.:  3   384MB PP.SLUS-12345..BIG_ONE\n"
+                            "0x1337 00100000.:  1   128MB PP.SLUS-99999..SMALL\n"
+                            "Total slice size: 2048MB, used: 640MB, available: 1408MB\n"));
     }
 
     // The tool refuses a second game of the same partition name, naming the new game (exit
@@ -766,15 +779,56 @@ private slots:
         QCOMPARE(listing.count(part1.toUtf8()), 2);
     }
 
+    // Space as the real tool counts it: the disk in whole 128 MB parts, its first partition
+    // (__mbr) used, and each game its data and 4 MB in whole parts; an image's size in whole
+    // sectors of 2048 bytes. The real 0.9.2 build runs the same steps on a disk image when
+    // KESTOVA_REAL_HDL_DUMP_DIR names it (0.9.0 deletes there, as 0.9.2 cannot).
+    void spaceIsCountedInWholeBlocks_data() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
     void spaceIsCountedInWholeBlocks() {
-        ok({"sim_add_disk", "hdd0:", "256", "formatted"});
-        ok({"sim_add_game", "hdd0:", "One", "cd", "131072", "SLUS_000.01"}); // 128 MB
-        ok({"sim_add_game", "hdd0:", "Two", "cd", "1", "SLUS_000.02"});      // still one block
-        QVERIFY(toc("hdd0:").endsWith("total 256MB, used 256MB, available 0MB\r\n"));
-        const Run r = run({"sim_add_game", "hdd0:", "Three", "cd", "1", "SLUS_000.03"});
-        QCOMPARE(r.out, QByteArray("hdd0: not enough free space.\r\n"));
-        ok({"delete", "hdd0:", "Two"});
-        ok({"sim_add_game", "hdd0:", "Three", "cd", "131072", "SLUS_000.03"});
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (real && realDir.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program, 600);
+        const auto image = [&](const QString& name, qint64 kilobytes) {
+            const QString path = makeImage(name, "dvd", "G", "SLUS_000.01", 1);
+            QFile f(path);
+            [&] { QVERIFY(f.resize(kilobytes * 1024)); }();
+            return path;
+        };
+        const auto lastLine = [&](const QString& verb) {
+            const QList<QByteArray> lines =
+                runTool(program, {verb, device}).out.trimmed().split('\n');
+            return lines.last().trimmed();
+        };
+        QCOMPARE(lastLine("hdl_toc"), QByteArray("total 512MB, used 128MB, available 384MB"));
+        // 124 MB of data and the 4 MB fill one part exactly; 2 KB more takes a second part.
+        QCOMPARE(runTool(program, {"inject_dvd", device, "One", image("one.iso", 126976)}).code, 0);
+        const QString two = image("two.iso", 126978);
+        // A part of a sector at the end is left out.
+        QVERIFY(QFile(two).resize(126978 * 1024 + 1000));
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Two", two}).code, 0);
+        const Run listing = runTool(program, {"hdl_toc", device});
+        QVERIFY2(listing.out.contains(" 126976KB ") && listing.out.contains(" 126978KB "),
+                 listing.out.constData());
+        QCOMPARE(lastLine("hdl_toc"), QByteArray("total 512MB, used 512MB, available 0MB"));
+        QVERIFY(runTool(program, {"toc", device}).out.contains(".:  2   256MB PP.SLUS-00001..TWO"));
+        const QString three = image("three.iso", 2048);
+        const Run full = runTool(program, {"inject_dvd", device, "Three", three});
+        QCOMPARE(full.code, 106);
+        QCOMPARE(QString::fromUtf8(full.out).trimmed(),
+                 (real ? device + ": " : device + " ") + "not enough free space.");
+        const QString remover = real ? realDir + "/hdl_dump-0.9.0-files" : program;
+        QCOMPARE(runTool(remover, {"delete", device, "One"}).code, 0);
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Three", three}).code, 0);
+        // The partition listing gives the disk's whole size.
+        QCOMPARE(lastLine("toc"),
+                 QByteArray("Total slice size: 600MB, used: 512MB, available: 0MB"));
     }
 
     void namesAreKeptAsTheListShowsThem() {
@@ -786,7 +840,7 @@ private slots:
         ok({"modify", "hdd0:", "Spaced Game", "Renamed "});
         QVERIFY(toc("hdd0:").contains("   Renamed\r\n"));
         ok({"delete", "hdd0:", "Renamed"});
-        QVERIFY(toc("hdd0:").endsWith("used 0MB, available 1024MB\r\n"));
+        QVERIFY(toc("hdd0:").endsWith("used 128MB, available 896MB\r\n"));
     }
 
     void startupArgumentOverridesTheImage() {
@@ -1031,9 +1085,13 @@ private slots:
         QVERIFY(!toc("hdd0:").contains("Renamed"));
 
         ok({"initialize", "hdd1:"});
-        QCOMPARE(toc("hdd1:"), QByteArray("type     size flags          startup       name\r\n"
-                                          "total 75MB, used 0MB, available 75MB\r\n"));
+        // As with the real tool, a disk too small for one 128 MB part holds no table that reads.
+        QCOMPARE(toc("hdd1:"), QByteArray("hdd1: APA partition is broken; aborting.\r\n"));
         QVERIFY(run({"query"}).out.contains("\thdd1: 75 MB, formatted Playstation 2 HDD\r\n"));
+        ok({"sim_add_disk", "hdd4:", "1000", "unformatted"});
+        ok({"initialize", "hdd4:"});
+        QCOMPARE(toc("hdd4:"), QByteArray("type     size flags          startup       name\r\n"
+                                          "total 896MB, used 128MB, available 768MB\r\n"));
 
         ok({"poweroff", "127.0.0.2"});
         QVERIFY(toc("127.0.0.2").startsWith("A connection attempt failed"));
