@@ -1,5 +1,6 @@
 #include "jobs/QueueCheck.h"
 
+#include "interpret/PartitionListing.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
 #include "operations/InstallRequest.h"
@@ -94,6 +95,15 @@ DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB) {
         table.freeMB = value(freeSpaceMB);
     for (const GameRow& game : games)
         table.partitions << Partition(game.startup, game.name);
+    return table;
+}
+
+DiskTable DiskTableOf(const PartitionListing& partitions, const TocListing& games) {
+    DiskTable table;
+    table.partitions = partitions.partitions;
+    table.freeMB = partitions.availableMB;
+    if (games.outcome == TocListing::Outcome::Listing)
+        table.games = games.games;
     return table;
 }
 
