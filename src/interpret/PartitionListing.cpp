@@ -3,7 +3,8 @@
 #include <QRegularExpression>
 
 PartitionListing ParsePartitionListing(const QString& text) {
-    static const QRegularExpression heading(QStringLiteral(R"(^type\s+start\s+#parts\s+size\s+name\s*$)"));
+    static const QRegularExpression heading(
+        QStringLiteral(R"(^type\s+start\s+#parts\s+size\s+name\s*$)"));
     static const QRegularExpression partition(
         QStringLiteral(R"(^0x[0-9a-fA-F]{4}\s+[0-9a-fA-F]+\.?:\s+\d+\s+\d+MB (.+)$)"));
     static const QRegularExpression space(QStringLiteral(

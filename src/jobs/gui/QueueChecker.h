@@ -29,8 +29,8 @@ public:
     // the next check.
     using MayRead = std::function<bool()>;
 
-    QueueChecker(JobQueue& queue, Dialogs& dialogs, ShownTable shownTable,
-                 TableReader reader = {}, MayRead mayRead = {})
+    QueueChecker(JobQueue& queue, Dialogs& dialogs, ShownTable shownTable, TableReader reader = {},
+                 MayRead mayRead = {})
         : m_queue(queue), m_dialogs(dialogs), m_shownTable(std::move(shownTable)),
           m_reader(std::move(reader)), m_mayRead(std::move(mayRead)) {}
 
@@ -48,12 +48,13 @@ public:
     // this with all its entries, which are queued after the jobs already there).
     QList<InstallVerdict> CheckNewInstalls(const QList<PlannedInstall>& installs) const;
 
-    // Before one install is queued (the tables read anew): a refusal is shown and gives false; a warning asks whether
-    // to queue it all the same.
+    // Before one install is queued (the tables read anew): a refusal is shown and gives false; a
+    // warning asks whether to queue it all the same.
     bool MayQueue(const PlannedInstall& install);
 
-    // At Start (the tables read anew): the pending installs that the tool would refuse, each with its row result. When
-    // there are any the user is asked whether to run the other jobs; false means go back.
+    // At Start (the tables read anew): the pending installs that the tool would refuse, each with
+    // its row result. When there are any the user is asked whether to run the other jobs; false
+    // means go back.
     bool MayStart(QHash<int, QString>& leftOut);
 
 private:
