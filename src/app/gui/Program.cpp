@@ -278,7 +278,13 @@ void Program::loadJobRunners() {
     m_tableReader = std::make_unique<DiskTableReader>();
     m_queueCheck = std::make_unique<QueueChecker>(
         m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state),
-        [this](const QString& device) { return m_tableReader->Read(device); },
+        [this](const QString& device) -> std::optional<DiskTable> {
+            // A console that does not answer is not waited for: its table stays unknown.
+            const bool console = !device.endsWith(u':');
+            if (console && m_pinger.PingConsole(device) < 0)
+                return std::nullopt;
+            return m_tableReader->Read(device);
+        },
         // Not while a run or another command is under way: the disk may be busy.
         [this] { return !m_guiLock->isLocked() && m_StdIO->Ready(); });
     m_queueRunner->setQueueCheck(*m_queueCheck);
