@@ -82,3 +82,6 @@ bool InstalledGameListed(const QList<GameRow>& games, const JobRecord& job,
 
 // The question at Start when some installs would be refused.
 QString RefusedJobsQuestion(const QStringList& refusals);
+
+// The question before checked entries of a batch with warnings are queued.
+QString BatchWarningsQuestion(const QStringList& warnings);

@@ -71,14 +71,6 @@ BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
     };
 }
 
-QString BatchWarningsQuestion(const QStringList& warnings) {
-    return QStringLiteral("%1 of the checked games may be worth a second look:\r\n\r\n")
-               .arg(warnings.size()) +
-           warnings.join(QStringLiteral("\r\n\r\n")) +
-           QStringLiteral("\r\n\r\nAdd them to the job queue all the same? Choose No to go "
-                          "back and change or uncheck them.");
-}
-
 BatchInstall::BatchInstall(Services services, QObject* parent)
     : QObject(parent), m_s(std::move(services)) {
     connect(&m_model, &BatchModel::edited, this, &BatchInstall::recheck);

@@ -23,9 +23,6 @@ class QueueChecker;
 // weighs them (a partition name taken or repeated, the space they need together).
 BatchCheck QueueBatchCheck(const QueueChecker& queueCheck);
 
-// The question before checked entries with warnings are queued.
-QString BatchWarningsQuestion(const QStringList& warnings);
-
 // Installs many images in one step. Open lists the images in the batch window and reads each
 // one's disc information in turn with the tool, filling the table as the answers arrive; Cancel
 // stops the reading (the running tool is interrupted) and keeps what was read. "Add to Job
