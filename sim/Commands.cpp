@@ -305,27 +305,19 @@ int CmdQuery(const State& state, const Args& a) {
 
 // ---- hdl_toc --------------------------------------------------------------------------------
 
+// The real 0.9.2 build's layout: the flags right-aligned, the game's transfer mode ("*u4", the
+// mode every install of 0.9.2 writes), the startup file cut to 12 characters.
 std::string TocHeading() {
-    std::string h(43, ' ');
-    h.replace(0, 4, "type");
-    h.replace(9, 4, "size");
-    h.replace(14, 5, "flags");
-    h.replace(29, 7, "startup");
-    return h + "name";
+    return "type     size flags           dma startup      name";
 }
 
 std::string TocLine(const Game& g) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%-3s %7llu", g.dvd ? "DVD" : "CD",
-                  static_cast<unsigned long long>(g.sizeKb));
-    std::string line = buf;
-    line += "KB ";
     // Like the real tool (0.9.2), a game without flags lists "0".
-    std::string flags = g.flags.empty() ? "0" : g.flags;
-    flags.resize(std::max<std::size_t>(flags.size(), 15), ' ');
-    std::string startup = g.startup;
-    startup.resize(std::max<std::size_t>(startup.size(), 11), ' ');
-    return line + flags + startup + "   " + g.name;
+    const std::string flags = g.flags.empty() ? "0" : g.flags;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%-3s %7lluKB %15s *u4 %-12.12s ", g.dvd ? "DVD" : "CD",
+                  static_cast<unsigned long long>(g.sizeKb), flags.c_str(), g.startup.c_str());
+    return buf + g.name;
 }
 
 int CmdToc(const State& state, const Args& a) {

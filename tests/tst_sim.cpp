@@ -1,5 +1,6 @@
 // The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
+#include "interpret/TocListing.h"
 #include "operations/PartitionName.h"
 #include "support/DemoListings.h"
 #include "support/SimState.h"
@@ -323,19 +324,61 @@ private slots:
         ok({"sim_add_game", "hdd1:", "All Flags", "dvd", "1048576", "SLES_512.34",
             "+1+2+3+4+5+6+7+8"});
         const QByteArray out = toc("hdd1:");
-        QCOMPARE(out,
-                 QByteArray("type     size flags          startup       name\r\n"
-                            "DVD 4480000KB 0              SLUS_201.23   Crystal Harbor Legends\r\n"
-                            "CD   614400KB 0              SLUS_200.45   Pixel Racer\r\n"
-                            "DVD 1048576KB 1+2+3+4+5+6+7+8SLES_512.34   All Flags\r\n"
-                            "total 40960MB, used 6400MB, available 34560MB\r\n"));
-        // The columns the program reads: size 5-11, flags 15-29, startup 30-40, name from 44.
-        const QList<QByteArray> lines = out.split('\n');
-        const QByteArray line = lines.at(3).chopped(1);
-        QCOMPARE(line.mid(4, 7).trimmed(), QByteArray("1048576"));
-        QCOMPARE(line.mid(14, 15).trimmed(), QByteArray("1+2+3+4+5+6+7+8"));
-        QCOMPARE(line.mid(29, 11).trimmed(), QByteArray("SLES_512.34"));
-        QCOMPARE(line.mid(43), QByteArray("All Flags"));
+        QCOMPARE(
+            out,
+            QByteArray("type     size flags           dma startup      name\r\n"
+                       "DVD 4480000KB               0 *u4 SLUS_201.23  Crystal Harbor Legends\r\n"
+                       "CD   614400KB               0 *u4 SLUS_200.45  Pixel Racer\r\n"
+                       "DVD 1048576KB 1+2+3+4+5+6+7+8 *u4 SLES_512.34  All Flags\r\n"
+                       "total 40960MB, used 6400MB, available 34560MB\r\n"));
+        // The program's reader takes the columns from the heading.
+        const TocListing listing = ParseTocListing(QString::fromLatin1(out));
+        QCOMPARE(listing.outcome, TocListing::Outcome::Listing);
+        QCOMPARE(listing.games.size(), 3);
+        const GameRow& row = listing.games.at(2);
+        QCOMPARE(row.type, QStringLiteral("DVD"));
+        QCOMPARE(row.sizeText, QStringLiteral("1.00GB"));
+        QCOMPARE(row.flags, QStringLiteral("1+2+3+4+5+6+7+8"));
+        QCOMPARE(row.startup, QStringLiteral("SLES_512.34"));
+        QCOMPARE(row.name, QStringLiteral("All Flags"));
+        QCOMPARE(listing.games.at(1).flags, QString());
+    }
+
+    // The game listing, byte for byte as the real 0.9.2 build prints it (with LF line ends) for
+    // the same installs, which it does on a disk image when KESTOVA_REAL_HDL_DUMP_DIR names it.
+    void gameListingIsTheRealTools_data() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
+    void gameListingIsTheRealTools() {
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (real && realDir.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program);
+        const QString image = makeImage("g.iso", "dvd", "G", "SLUS_200.62", 2);
+        const QList<QStringList> installs{
+            {"inject_dvd", "Plain", image},
+            {"inject_cd", "Cd Game", image, "SLUS_200.63"},
+            {"inject_dvd", "Flagged", image, "SLUS_200.64", "+3+1"},
+            {"inject_dvd", "Long Startup", image, "ABCDEFGHIJKLMNOPQRST"},
+            {"inject_dvd", "Short", image, "SL", "+8"},
+        };
+        for (QStringList args : installs) {
+            args.insert(1, device);
+            const Run r = runTool(program, args);
+            QVERIFY2(r.code == 0, qPrintable(args.join(' ') + " -> " + r.out));
+        }
+        QCOMPARE(runTool(program, {"hdl_toc", device}).out.replace("\r\n", "\n"),
+                 QByteArray("type     size flags           dma startup      name\n"
+                            "DVD    2048KB               0 *u4 SLUS_200.62  Plain\n"
+                            "CD     2048KB               0 *u4 SLUS_200.63  Cd Game\n"
+                            "DVD    2048KB             1+3 *u4 SLUS_200.64  Flagged\n"
+                            "DVD    2048KB               0 *u4 ABCDEFGHIJKL Long Startup\n"
+                            "DVD    2048KB               8 *u4 SL           Short\n"
+                            "total 2048MB, used 768MB, available 1280MB\n"));
     }
 
     void discInformation_data() {
@@ -546,9 +589,10 @@ private slots:
         QCOMPARE(in.code, 0);
         QVERIFY(in.out.endsWith("100%\r"));
         QCOMPARE(in.out.count("100%"), 1);
-        QCOMPARE(toc("hdd0:"), QByteArray("type     size flags          startup       name\r\n"
-                                          "DVD    5120KB 0              SLUS_123.45   My Game\r\n"
-                                          "total 1024MB, used 256MB, available 768MB\r\n"));
+        QCOMPARE(toc("hdd0:"),
+                 QByteArray("type     size flags           dma startup      name\r\n"
+                            "DVD    5120KB               0 *u4 SLUS_123.45  My Game\r\n"
+                            "total 1024MB, used 256MB, available 768MB\r\n"));
 
         const Run again = run({"inject_dvd", "hdd0:", "My Game", image});
         QCOMPARE(again.out,
@@ -564,8 +608,8 @@ private slots:
         ok({"modify", "hdd0:", "My Game", "Renamed Game"});
         QCOMPARE(run({"inject_cd", "hdd0:", "Flagged", image, "", "+3+1"}).code, 0);
         QCOMPARE(run({"inject_cd", "hdd2:", "Flagged Copy", "Flagged@hdd0:"}).code, 0);
-        QVERIFY(
-            toc("hdd2:").contains("CD     5120KB 1+3            SLUS_123.45   Flagged Copy\r\n"));
+        QVERIFY(toc("hdd2:").contains(
+            "CD     5120KB             1+3 *u4 SLUS_123.45  Flagged Copy\r\n"));
         QCOMPARE(run({"extract", "hdd2:", "Flagged Copy", file("copy.iso")}).code, 0);
         QCOMPARE(ReadFileBytes(file("copy.iso")), ReadFileBytes(image));
 
@@ -835,10 +879,10 @@ private slots:
         ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
         const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
         QCOMPARE(run({"inject_cd", "hdd0:", "  Spaced Game ", image}).code, 0);
-        QVERIFY(toc("hdd0:").contains("   Spaced Game\r\n"));
+        QVERIFY(toc("hdd0:").contains("SLUS_123.45  Spaced Game\r\n"));
         // What the game list shows finds the game again.
         ok({"modify", "hdd0:", "Spaced Game", "Renamed "});
-        QVERIFY(toc("hdd0:").contains("   Renamed\r\n"));
+        QVERIFY(toc("hdd0:").contains("SLUS_123.45  Renamed\r\n"));
         ok({"delete", "hdd0:", "Renamed"});
         QVERIFY(toc("hdd0:").endsWith("used 128MB, available 896MB\r\n"));
     }
@@ -847,7 +891,7 @@ private slots:
         ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
         const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
         QCOMPARE(run({"inject_cd", "hdd0:", "G", image, "SCES_000.01"}).code, 0);
-        QVERIFY(toc("hdd0:").contains("SCES_000.01   G\r\n"));
+        QVERIFY(toc("hdd0:").contains("SCES_000.01  G\r\n"));
         // A disc with nothing to boot needs a startup file from the caller.
         const QString photos = makeImage("p.iso", "foreign", "P", "", 1);
         const Run refused = run({"inject_cd", "hdd0:", "P", photos});
@@ -1081,7 +1125,7 @@ private slots:
         ok({"modify", "hdd0:", "Second", "Second Renamed"});
         QVERIFY(toc("hdd0:").contains("Second Renamed"));
         ok({"restore_toc", "hdd0:", file("toc.bak")});
-        QVERIFY(toc("hdd0:").contains("   Second\r\n"));
+        QVERIFY(toc("hdd0:").contains("SLUS_000.02  Second\r\n"));
         QVERIFY(!toc("hdd0:").contains("Renamed"));
 
         ok({"initialize", "hdd1:"});
@@ -1090,7 +1134,7 @@ private slots:
         QVERIFY(run({"query"}).out.contains("\thdd1: 75 MB, formatted Playstation 2 HDD\r\n"));
         ok({"sim_add_disk", "hdd4:", "1000", "unformatted"});
         ok({"initialize", "hdd4:"});
-        QCOMPARE(toc("hdd4:"), QByteArray("type     size flags          startup       name\r\n"
+        QCOMPARE(toc("hdd4:"), QByteArray("type     size flags           dma startup      name\r\n"
                                           "total 896MB, used 128MB, available 768MB\r\n"));
 
         ok({"poweroff", "127.0.0.2"});
