@@ -103,8 +103,9 @@ Failure SystemError(const std::string& what, int err) {
     return {Prefix(what) + text + ".", kExitSystem};
 }
 
+// diag's words for a disk that holds no PS2 table of contents.
 Failure NotPs2Hdd(const std::string& device) {
-    return {Prefix(device) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd};
+    return {Prefix(device) + "not a PlayStation 2 HDD.", kExitDiagNotPs2};
 }
 
 Failure TocBroken(const std::string& device) {
@@ -119,7 +120,12 @@ Failure SystemCallFailed(int err) {
 }
 
 Failure NoSuchPartition(const std::string& device, const std::string& name) {
-    return {Prefix(device) + "no such partition: \"" + name + "\".", kExitNoPartition};
+    return {Prefix(device) + "partition not found: \"" + name + "\".", kExitNoPartition};
+}
+
+// A file or a device path that is not there, as the real tool words it.
+Failure NotThere(const std::string& label, int err) {
+    return err == ENOENT ? SystemCallFailed(ENOENT) : SystemError(label, err);
 }
 
 Failure NameExists(const std::string& device, const std::string& name) {
@@ -149,8 +155,9 @@ Resolved ResolveGameDevice(const State& state, const std::string& arg, bool need
     } else if (!dev) {
         return {std::nullopt, {Prefix(arg) + "No such device.", kExitUnsupported}};
     }
+    // The real tool words an unformatted disk as a broken table; only diag says otherwise.
     if (needFormatted && !dev->formatted)
-        return {std::nullopt, NotPs2Hdd(arg)};
+        return {std::nullopt, TocBroken(arg)};
     if (needFormatted && (dev->tocBroken || TotalMb(*dev) == 0))
         return {std::nullopt, TocBroken(arg)};
     return {dev, {}};
@@ -389,7 +396,7 @@ std::optional<Failure> ImageFailure(const ImageInfo& info, const std::string& la
     case ImageInfo::Status::Ok:
         return std::nullopt;
     case ImageInfo::Status::Missing:
-        return SystemError(label, info.error);
+        return NotThere(label, info.error);
     case ImageInfo::Status::BadIsofs:
         return Failure{Prefix(label) + "bad ISOFS.", kExitUnsupported};
     case ImageInfo::Status::NotPs2:
@@ -416,6 +423,16 @@ std::optional<Failure> CueFailure(const CueSheet& sheet, const std::string& labe
     return std::nullopt;
 }
 
+// How a verb words a name@device source whose game is not there: inject names its target and
+// the new game, cdvd_info2 the source, compare_iin neither.
+struct MissingGameWords {
+    std::string device;
+    std::string name;
+};
+
+std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src,
+                                     const MissingGameWords& missing);
+
 int CmdInfo(const State& state, const Args& a) {
     if (a.size() != 2)
         return Usage();
@@ -428,6 +445,14 @@ int CmdInfo(const State& state, const Args& a) {
     }
     if (path.empty())
         return Fail(ParameterIncorrect("\"\""));
+    std::optional<std::uint64_t> gameKb; // a game on a disk: the size it was installed with
+    if (!IsOpticalArg(a[1]) && !FileExists(path) && path.find('@') != std::string::npos) {
+        Source game;
+        if (auto f = ResolveSource(state, path, game, {a[1], "unknown partition"}))
+            return Fail(*f);
+        path = game.path;
+        gameKb = game.sizeKb;
+    }
     if (IsCueSheet(path)) {
         const CueSheet sheet = ReadCueSheet(path);
         if (auto f = CueFailure(sheet, a[1]))
@@ -444,15 +469,16 @@ int CmdInfo(const State& state, const Args& a) {
     const std::string name =
         LookUpDiscName(config.discDatabaseFile, info.startup).value_or(info.volumeId);
     PrintLine(std::string(info.dualLayer ? "dual-layer " : "") + (info.dvd ? "DVD" : "CD") + " " +
-              std::to_string(ImageSizeKb(info.sizeBytes)) + "KB \"" + name + "\" \"" +
-              info.startup + "\"");
+              std::to_string(gameKb.value_or(ImageSizeKb(info.sizeBytes))) + "KB \"" + name +
+              "\" \"" + info.startup + "\"");
     return 0;
 }
 
 // ---- inject ---------------------------------------------------------------------------------
 
 // Finds the data of an inject source: an optical drive, an image file, or name@device.
-std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src) {
+std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src,
+                                     const MissingGameWords& missing) {
     if (arg.empty())
         return ParameterIncorrect("\"\"");
     if (IsOpticalArg(arg)) {
@@ -466,11 +492,13 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         // cannot be named this way.
         const auto at = arg.find('@');
         const std::string name = arg.substr(0, at), devArg = arg.substr(at + 1);
-        if (name.empty())
-            return ParameterIncorrect(arg);
-        if (!ParseDeviceRef(devArg))
-            return Failure{Prefix(devArg) + "No such device.", kExitSystem};
+        if (!ParseDeviceRef(devArg)) // read as a path, which is not there
+            return SystemCallFailed(ENOENT);
         auto r = ResolveGame(state, devArg, name);
+        if (!r.game && r.device) // the disk reads, the game (or an empty name) is not on it
+            return NoSuchPartition(missing.device, missing.name);
+        if (!r.game && r.failure.exitCode == kExitTocBroken)
+            return TocBroken(missing.device);
         if (!r.game)
             return r.failure;
         const auto& game = r.game;
@@ -489,7 +517,7 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         if (!FileExists(arg)) {
             struct stat st {};
             if (::stat(arg.c_str(), &st) != 0)
-                return SystemError(arg, errno);
+                return NotThere(arg, errno);
             return S_ISDIR(st.st_mode) ? SystemError(arg, EISDIR) : ParameterIncorrect(arg);
         }
         src.path = arg;
@@ -539,7 +567,7 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
         return Fail(ParameterIncorrect(startupArg));
 
     Source src;
-    if (auto f = ResolveSource(state, sourceArg, src))
+    if (auto f = ResolveSource(state, sourceArg, src, {targetArg, a[2]}))
         return Fail(*f);
     if (!startupArg.empty())
         src.startup = startupArg;
@@ -637,9 +665,10 @@ int CmdCompare(const State& state, const Args& a) {
     if (a.size() != 3)
         return Usage();
     Source first, second;
-    if (auto f = ResolveSource(state, a[1], first))
+    const MissingGameWords unknown{"unknown device", "unknown partition"};
+    if (auto f = ResolveSource(state, a[1], first, unknown))
         return Fail(*f);
-    if (auto f = ResolveSource(state, a[2], second))
+    if (auto f = ResolveSource(state, a[2], second, unknown))
         return Fail(*f);
     std::vector<Device> ends;
     for (const Source* each : {&first, &second})
@@ -921,7 +950,7 @@ int CmdDiag(const State& state, const Args& a) {
         return Fail(r.failure);
     // diag words it as the listing does, with a status of its own.
     if (!r.device->formatted)
-        return Fail({NotPs2Hdd(a[1]).message, kExitDiagNotPs2});
+        return Fail(NotPs2Hdd(a[1]));
     if (r.device->tocBroken)
         PrintLine("00040000: previous is 00000000, not 00012300;");
     PrintLine("");
@@ -1157,7 +1186,7 @@ int SimAddGame(const State& state, const Args& a) {
     if (!dev)
         return Fail({Prefix(a[1]) + "No such device.", kExitUnsupported});
     if (!dev->formatted)
-        return Fail(NotPs2Hdd(a[1]));
+        return Fail(TocBroken(a[1]));
     const std::string type = ToLower(a[3]);
     if (type != "cd" && type != "dvd")
         return Fail(ParameterIncorrect(a[3]));

@@ -378,7 +378,7 @@ private slots:
         b.addInstall("hdd1:", "Ghost Two", missing);
         b.run();
         const QStringList results = b.results();
-        QVERIFY2(results.at(0).startsWith("Error (") && results.at(0).contains("missing.iso"),
+        QVERIFY2(results.at(0) == "Error (00000002 (2): No such file or directory)",
                  qPrintable(results.at(0)));
         QCOMPARE(results.at(1), JobComplete);
         QCOMPARE(results.at(2), results.at(0));

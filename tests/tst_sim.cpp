@@ -469,7 +469,8 @@ private slots:
         QTest::newRow("poweroff of an unknown console")
             << QStringList{"poweroff", "127.0.0.9"} << noConsole;
         QTest::newRow("toc of an unformatted disk")
-            << QStringList{"hdl_toc", "hdd1:"} << QByteArray("hdd1: not a PlayStation 2 HDD.\r\n");
+            << QStringList{"hdl_toc", "hdd1:"}
+            << QByteArray("hdd1: APA partition is broken; aborting.\r\n");
         QTest::newRow("name taken")
             << QStringList{"inject_dvd", "hdd0:", "Sample Game One", "cd0:", "SLUS_201.23"}
             << QByteArray(
@@ -483,7 +484,7 @@ private slots:
             << QStringList{"dump", "cd1:", "out.iso"} << QByteArray("The device is not ready.\r\n");
         QTest::newRow("extract of a missing game")
             << QStringList{"extract", "hdd0:", "Nope", "out.iso"}
-            << QByteArray("hdd0: no such partition: \"Nope\".\r\n");
+            << QByteArray("hdd0: partition not found: \"Nope\".\r\n");
         QTest::newRow("extract over an existing file")
             << QStringList{"extract", "hdd0:", "Sample Game One", "existing.iso"}
             << QByteArray("existing.iso: The file exists.\r\n");
@@ -492,7 +493,7 @@ private slots:
             << QByteArray("+9: The parameter is incorrect.\r\n");
         QTest::newRow("missing image file")
             << QStringList{"inject_dvd", "hdd0:", "X", "nothing.iso"}
-            << QByteArray("nothing.iso: No such file or directory.\r\n");
+            << QByteArray("00000002 (2): No such file or directory\r\n");
         QTest::newRow("partition name taken by another name")
             << QStringList{"inject_dvd", "hdd0:", "Sample-Game-One", "cd0:", "SLUS_201.23"}
             << QByteArray(
@@ -514,6 +515,121 @@ private slots:
         QCOMPARE(snapshot(), before);
         QCOMPARE(ReadFileBytes(existing.fileName()), QByteArray("keep me"));
         QVERIFY(!QFile::exists(file("out.iso")));
+    }
+
+    // The words and statuses of failures, as the real 0.9.2 build gives them (measured with it;
+    // it runs the same commands on disk images when KESTOVA_REAL_HDL_DUMP_DIR names it). In the
+    // arguments and texts {disk} is a PS2 disk holding "Game A" (of {a.iso}), {other} another
+    // PS2 disk, {blank} a disk that is not a PS2 disk, {a.iso} an image file; a device's name
+    // is followed by its colon, as "hdd0:" by its own.
+    void failureWordsAreTheRealTools_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("status");
+        const QString broken = QStringLiteral("APA partition is broken; aborting.");
+        const QString noFile = QStringLiteral("00000002 (2): No such file or directory");
+        const QString unknown =
+            QStringLiteral("unknown device: partition not found: \"unknown partition\".");
+        QTest::newRow("list an unformatted disk")
+            << QStringList{"hdl_toc", "{blank}"} << "{blank}: " + broken << 107;
+        QTest::newRow("partitions of an unformatted disk")
+            << QStringList{"toc", "{blank}"} << "{blank}: " + broken << 107;
+        QTest::newRow("install onto an unformatted disk")
+            << QStringList{"inject_dvd", "{blank}", "New", "{a.iso}"} << "{blank}: " + broken
+            << 107;
+        QTest::newRow("extract from an unformatted disk")
+            << QStringList{"extract", "{blank}", "New", "{out}"} << "{blank}: " + broken << 107;
+        QTest::newRow("rename on an unformatted disk")
+            << QStringList{"modify", "{blank}", "A", "B"} << "{blank}: " + broken << 107;
+        QTest::newRow("check an unformatted disk")
+            << QStringList{"diag", "{blank}"} << "{blank}: not a PlayStation 2 HDD." << 101;
+        QTest::newRow("game on an unformatted disk")
+            << QStringList{"cdvd_info2", "N@{blank}"} << "N@{blank}: " + broken << 107;
+        QTest::newRow("copy from an unformatted disk")
+            << QStringList{"inject_dvd", "{other}", "New", "N@{blank}"} << "{other}: " + broken
+            << 107;
+        QTest::newRow("compare with an unformatted disk")
+            << QStringList{"compare_iin", "{a.iso}", "N@{blank}"} << "unknown device: " + broken
+            << 107;
+        QTest::newRow("extract a missing game")
+            << QStringList{"extract", "{disk}", "Missing", "{out}"}
+            << "{disk}: partition not found: \"Missing\"." << 103;
+        QTest::newRow("extract a game of an empty name")
+            << QStringList{"extract", "{disk}", "", "{out}"} << "{disk}: partition not found: \"\"."
+            << 103;
+        QTest::newRow("rename a missing game")
+            << QStringList{"modify", "{disk}", "Missing", "B"}
+            << "{disk}: partition not found: \"Missing\"." << 103;
+        QTest::newRow("information of a missing game")
+            << QStringList{"cdvd_info2", "Missing@{disk}"}
+            << "Missing@{disk}: partition not found: \"unknown partition\"." << 103;
+        QTest::newRow("information of a game of an empty name")
+            << QStringList{"cdvd_info2", "@{disk}"}
+            << "@{disk}: partition not found: \"unknown partition\"." << 103;
+        QTest::newRow("information of a game on no device")
+            << QStringList{"cdvd_info2", "X@nodev"} << noFile << 1;
+        QTest::newRow("information of a missing file")
+            << QStringList{"cdvd_info2", "missing-file"} << noFile << 1;
+        QTest::newRow("copy a missing game")
+            << QStringList{"inject_dvd", "{other}", "New", "Missing@{disk}"}
+            << "{other}: partition not found: \"New\"." << 103;
+        QTest::newRow("copy a game of an empty name")
+            << QStringList{"inject_dvd", "{other}", "New", "@{disk}"}
+            << "{other}: partition not found: \"New\"." << 103;
+        QTest::newRow("copy a game from no device")
+            << QStringList{"inject_dvd", "{other}", "New", "X@nodev"} << noFile << 1;
+        QTest::newRow("install a missing file")
+            << QStringList{"inject_dvd", "{other}", "New", "missing-file"} << noFile << 1;
+        QTest::newRow("compare with a missing game")
+            << QStringList{"compare_iin", "{a.iso}", "Missing@{disk}"} << unknown << 103;
+        QTest::newRow("compare a game of an empty name")
+            << QStringList{"compare_iin", "@{disk}", "{a.iso}"} << unknown << 103;
+        QTest::newRow("compare with a game on no device")
+            << QStringList{"compare_iin", "{a.iso}", "X@nodev"} << noFile << 1;
+    }
+    void failureWordsAreTheRealTools() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, words);
+        QFETCH(int, status);
+        const QString image = makeImage("a.iso", "dvd", "GAME A", "SLUS_100.01", 2);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        for (const QString& dir : realDir.isEmpty() ? QStringList{""} : QStringList{"", realDir}) {
+            const bool real = !dir.isEmpty();
+            QString program;
+            const QString disk = ps2Disk(dir, program, 1024);
+            QString other = QStringLiteral("hdd1:"), blank = QStringLiteral("hdd2:");
+            if (real) {
+                other = file("other.img");
+                blank = file("blank.img");
+                for (const QString& path : {other, blank}) {
+                    QFile f(path);
+                    QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(512LL << 20));
+                }
+                QCOMPARE(runTool(dir + "/hdl_dump-0.9.0-files", {"initialize", other}).code, 0);
+            } else {
+                ok({"sim_add_disk", "hdd1:", "1024", "formatted"});
+                ok({"sim_add_disk", "hdd2:", "512", "unformatted"});
+            }
+            QCOMPARE(runTool(program, {"inject_dvd", disk, "Game A", image}).code, 0);
+            // A device's colon follows its name: "hdd0:" has its own.
+            const auto fill = [&](QString text) {
+                for (const auto& [key, device] : {std::pair{QStringLiteral("{disk}"), disk},
+                                                  {QStringLiteral("{other}"), other},
+                                                  {QStringLiteral("{blank}"), blank}})
+                    text.replace(key + ':', device.endsWith(':') ? device : device + ':')
+                        .replace(key, device);
+                return text.replace("{a.iso}", image).replace("{out}", file("out.iso"));
+            };
+            QStringList filled;
+            for (const QString& arg : args)
+                filled << fill(arg);
+            const Run r = runTool(program, filled);
+            const QString label = real ? QStringLiteral("real: ") : QStringLiteral("stand-in: ");
+            QVERIFY2(r.code == status, qPrintable(label + r.out));
+            QCOMPARE(QString::fromUtf8(r.out).trimmed(), fill(words));
+            QVERIFY(!QFile::exists(file("out.iso")));
+            QDir(statePath()).removeRecursively();
+        }
     }
 
     void oddArguments_data() {
@@ -643,7 +759,7 @@ private slots:
         QVERIFY2(changed.out.endsWith("Contents are different.\r\n"), changed.out.constData());
         QVERIFY(!changed.out.contains("100%"));
         QCOMPARE(run({"compare_iin", image, "Gone@hdd0:"}).out,
-                 QByteArray("hdd0: no such partition: \"Gone\".\r\n"));
+                 QByteArray("unknown device: partition not found: \"unknown partition\".\r\n"));
     }
 
     // name@device names a game on a device, and the name ends at the first "@": a game whose
@@ -670,7 +786,7 @@ private slots:
         // Read as the game "A" on a device "B@...", which does not exist.
         const Run atName = runTool(program, {"compare_iin", image, "A@B@" + device});
         QVERIFY2(atName.code != 0 && !atName.out.contains("100%"), atName.out.constData());
-        QVERIFY2(atName.out.contains(real ? "No such file or directory" : "No such device."),
+        QVERIFY2(atName.out.contains("00000002 (2): No such file or directory"),
                  atName.out.constData());
         const Run copy = runTool(program, {"inject_cd", device, "Copy", "A@B@" + device});
         QVERIFY2(copy.code != 0, copy.out.constData());
