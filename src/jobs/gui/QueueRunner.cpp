@@ -255,7 +255,7 @@ void QueueRunner::checkWrittenDisks() {
     QLabel* line = m_services.status.window().lblDiskCheck;
     line->setText(lines.join(u'\n'));
     line->show();
-    if (value(m_services.settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (BalloonsOn(m_services.settings))
         for (const QString& text : std::as_const(lines))
             m_services.trayIcon.ShowBalloon(text);
 }

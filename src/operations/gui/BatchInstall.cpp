@@ -275,7 +275,7 @@ void BatchInstall::cmdAddGames_Click() {
         m_s.queue.setJobCommand(job, BuildInjectCommand(request));
         m_model.setAdded(row);
     }
-    if (m_s.balloon && value(m_s.settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (m_s.balloon && BalloonsOn(m_s.settings))
         m_s.balloon(JobAddedBalloon());
 }
 
