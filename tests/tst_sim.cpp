@@ -1003,16 +1003,41 @@ private slots:
         QVERIFY(toc("hdd0:").endsWith("used 128MB, available 896MB\r\n"));
     }
 
+    // A startup argument is written as given, an empty one too (the partition is then "PP."),
+    // and without one the image's; a source with nothing to boot is refused, naming the target.
+    // The real 0.9.2 build runs the same steps on a disk image when KESTOVA_REAL_HDL_DUMP_DIR
+    // names it.
+    void startupArgumentOverridesTheImage_data() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
     void startupArgumentOverridesTheImage() {
-        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
-        const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
-        QCOMPARE(run({"inject_cd", "hdd0:", "G", image, "SCES_000.01"}).code, 0);
-        QVERIFY(toc("hdd0:").contains("SCES_000.01  G\r\n"));
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        if (real && realDir.isEmpty())
+            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program, 1024);
+        const QString image = makeImage("g.iso", "dvd", "G", "SLUS_123.45", 1);
+        QCOMPARE(runTool(program, {"inject_cd", device, "G", image, "SCES_000.01"}).code, 0);
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Empty", image, ""}).code, 0);
+        const QString listing = QString::fromUtf8(runTool(program, {"hdl_toc", device}).out);
+        QVERIFY2(listing.contains(QRegularExpression("SCES_000.01  G\r?\n")), qPrintable(listing));
+        QVERIFY2(listing.contains(QRegularExpression(" \\*u4              Empty\r?\n")),
+                 qPrintable(listing));
+        QVERIFY(runTool(program, {"toc", device}).out.contains("MB PP.\n") ||
+                runTool(program, {"toc", device}).out.contains("MB PP.\r\n"));
+        // A copy boots what the game's own SYSTEM.CNF names, whatever it was installed with.
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Copy", "Empty@" + device}).code, 0);
+        QVERIFY(runTool(program, {"hdl_toc", device}).out.contains("SLUS_123.45  Copy"));
         // A disc with nothing to boot needs a startup file from the caller.
         const QString photos = makeImage("p.iso", "foreign", "P", "", 1);
-        const Run refused = run({"inject_cd", "hdd0:", "P", photos});
-        QCOMPARE(refused.out, photos.toUtf8() + ": not a Playstation CD-ROM/DVD-ROM.\r\n");
-        QCOMPARE(run({"inject_cd", "hdd0:", "P", photos, "SLUS_000.02"}).code, 0);
+        const Run refused = runTool(program, {"inject_dvd", device, "P", photos});
+        QCOMPARE(refused.code, 112);
+        QCOMPARE(QString::fromUtf8(refused.out).trimmed(),
+                 (real ? device + ": " : device + " ") + "not a Playstation CD-ROM/DVD-ROM.");
+        QCOMPARE(runTool(program, {"inject_cd", device, "P", photos, "SLUS_000.02"}).code, 0);
     }
 
     void progressLinesAndInterruptLeaveTheListAsItWas() {
