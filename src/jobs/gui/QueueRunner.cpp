@@ -127,7 +127,8 @@ void QueueRunner::runJob(int row) {
             state.blnRunningQueueJob = true;
         // Returns once the tool's process has ended, a stopped one included: that is the wait
         // for a tool that was asked to stop.
-        const ToolRun ended = m_services.tool.HDL_Command(run);
+        const ToolRun ended =
+            m_services.tool.HDL_Command(run, ToolDispatch::StartFailure::ShownByCaller);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
         queue.setJobResult(row, EndedJobResult(queue.jobResult(row), ended.end));

@@ -200,7 +200,9 @@ void BatchInstall::readEntry(int row) {
     // As Browse reads: the answer is read whole once the tool has ended.
     m_s.state.blnReadingDiscInfo = true;
     m_toolRunning = true;
-    const ToolRun run = m_s.tool.HDL_Command(ImageInfoArguments(path));
+    // A tool that cannot start is said in each entry's status, not in a message per image.
+    const ToolRun run =
+        m_s.tool.HDL_Command(ImageInfoArguments(path), ToolDispatch::StartFailure::ShownByCaller);
     m_toolRunning = false;
     m_s.state.blnReadingDiscInfo = false;
     if (m_cancel || m_s.StdIO.LastRunInterrupted()) {
