@@ -506,7 +506,10 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         src.label = arg;
         src.bytes = game->dataBytes;
         src.sizeKb = game->sizeKb;
-        src.startup = game->startup;
+        // As in the real tool, a copy boots what the game's own SYSTEM.CNF names, whatever
+        // startup the game was installed with.
+        const ImageInfo info = ReadImageInfo(src.path);
+        src.startup = info.status == ImageInfo::Status::Ok ? info.startup : std::string();
         src.flags = game->flags;
         src.dvd = game->dvd;
         src.device = r.device;
@@ -569,13 +572,16 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
     Source src;
     if (auto f = ResolveSource(state, sourceArg, src, {targetArg, a[2]}))
         return Fail(*f);
-    if (!startupArg.empty())
+    // As the real tool does, a startup argument is written as given, even an empty one; without
+    // one the source's own, and a source that has none is refused, naming the target.
+    if (a.size() > 4)
         src.startup = startupArg;
-    if (src.startup.empty()) { // nothing to boot: the real tool refuses such a source too
+    else if (src.startup.empty()) {
         const ImageInfo info = ReadImageInfo(src.path);
-        if (auto f = ImageFailure(info, sourceArg))
-            return Fail(*f);
-        return Fail(ParameterIncorrect(sourceArg));
+        if (info.status != ImageInfo::Status::NotPs2)
+            if (auto f = ImageFailure(info, sourceArg))
+                return Fail(*f);
+        return Fail({Prefix(targetArg) + "not a Playstation CD-ROM/DVD-ROM.", kExitNotPs2Disc});
     }
     if (flagsArg.empty() && src.device)
         flags = src.flags; // a copy keeps the game's flags unless new ones are given

@@ -18,6 +18,11 @@
 #include <csignal>
 #include <sys/stat.h>
 
+// A row of the real build is skipped where KESTOVA_REAL_HDL_DUMP_DIR names none.
+#define SKIP_WITHOUT_REAL_TOOL(real, dir)                                                          \
+    if ((real) && (dir).isEmpty())                                                                 \
+    QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run")
+
 namespace {
 
 struct Run {
@@ -125,6 +130,13 @@ class TestSim : public QObject {
         ok({"sim_add_game", "hdd0:", "Second", "cd", "2048", "SLUS_000.02", "+2"});
         ok({"sim_optical", "cd0:", "d:", makeImage("disc.iso", "dvd", "DISC", "SLUS_213.57", 3)});
         ok({"sim_optical", "cd1:", "e:", "none"});
+    }
+
+    // The rows of a test that runs the stand-in, and the real 0.9.2 build on a disk image.
+    static void standInAndRealRows() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
     }
 
 private slots:
@@ -346,16 +358,11 @@ private slots:
 
     // The game listing, byte for byte as the real 0.9.2 build prints it (with LF line ends) for
     // the same installs, which it does on a disk image when KESTOVA_REAL_HDL_DUMP_DIR names it.
-    void gameListingIsTheRealTools_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void gameListingIsTheRealTools_data() { standInAndRealRows(); }
     void gameListingIsTheRealTools() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program);
         const QString image = makeImage("g.iso", "dvd", "G", "SLUS_200.62", 2);
@@ -766,16 +773,11 @@ private slots:
     // name holds one cannot be read that way, while commands that take the name as an argument
     // of its own still reach it. The stand-in answers as the real tool does; the real 0.9.2
     // build runs the same steps on a disk image when KESTOVA_REAL_HDL_DUMP_DIR names it.
-    void nameAtDeviceEndsAtTheFirstAt_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void nameAtDeviceEndsAtTheFirstAt_data() { standInAndRealRows(); }
     void nameAtDeviceEndsAtTheFirstAt() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         const QString image = makeImage("at.iso", "cd", "AT", "SLUS_200.01", 4);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program);
@@ -876,16 +878,11 @@ private slots:
     // The partition listing has the real tool's columns, and the space of the games and of the
     // disk's own first partition. The real 0.9.2 build lists a disk image the same way when
     // KESTOVA_REAL_HDL_DUMP_DIR names it (with LF line ends).
-    void partitionListingIsTheRealTools_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void partitionListingIsTheRealTools_data() { standInAndRealRows(); }
     void partitionListingIsTheRealTools() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program);
         // The real build reads no CD image of the stand-in's writer (its SYSTEM.CNF says BOOT).
@@ -904,16 +901,11 @@ private slots:
     // The tool refuses a second game of the same partition name, naming the new game (exit
     // 110), and a rename whose new partition name another game holds, naming the game being
     // renamed; games of one name with different startup files both install.
-    void samePartitionNameIsRefused_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void samePartitionNameIsRefused_data() { standInAndRealRows(); }
     void samePartitionNameIsRefused() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         const QString image = makeImage("g.iso", "dvd", "G", "SLUS_999.99", 1);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program);
@@ -943,16 +935,11 @@ private slots:
     // (__mbr) used, and each game its data and 4 MB in whole parts; an image's size in whole
     // sectors of 2048 bytes. The real 0.9.2 build runs the same steps on a disk image when
     // KESTOVA_REAL_HDL_DUMP_DIR names it (0.9.0 deletes there, as 0.9.2 cannot).
-    void spaceIsCountedInWholeBlocks_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void spaceIsCountedInWholeBlocks_data() { standInAndRealRows(); }
     void spaceIsCountedInWholeBlocks() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program, 600);
         const auto image = [&](const QString& name, qint64 kilobytes) {
@@ -1003,16 +990,36 @@ private slots:
         QVERIFY(toc("hdd0:").endsWith("used 128MB, available 896MB\r\n"));
     }
 
+    // A startup argument is written as given, an empty one too (the partition is then "PP."),
+    // and without one the image's; a source with nothing to boot is refused, naming the target.
+    // The real 0.9.2 build runs the same steps on a disk image when KESTOVA_REAL_HDL_DUMP_DIR
+    // names it.
+    void startupArgumentOverridesTheImage_data() { standInAndRealRows(); }
     void startupArgumentOverridesTheImage() {
-        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
-        const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
-        QCOMPARE(run({"inject_cd", "hdd0:", "G", image, "SCES_000.01"}).code, 0);
-        QVERIFY(toc("hdd0:").contains("SCES_000.01  G\r\n"));
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program, 1024);
+        const QString image = makeImage("g.iso", "dvd", "G", "SLUS_123.45", 1);
+        QCOMPARE(runTool(program, {"inject_cd", device, "G", image, "SCES_000.01"}).code, 0);
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Empty", image, ""}).code, 0);
+        const QString listing = QString::fromUtf8(runTool(program, {"hdl_toc", device}).out);
+        QVERIFY2(listing.contains(QRegularExpression("SCES_000.01  G\r?\n")), qPrintable(listing));
+        QVERIFY2(listing.contains(QRegularExpression(" \\*u4              Empty\r?\n")),
+                 qPrintable(listing));
+        QVERIFY(runTool(program, {"toc", device}).out.contains("MB PP.\n") ||
+                runTool(program, {"toc", device}).out.contains("MB PP.\r\n"));
+        // A copy boots what the game's own SYSTEM.CNF names, whatever it was installed with.
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Copy", "Empty@" + device}).code, 0);
+        QVERIFY(runTool(program, {"hdl_toc", device}).out.contains("SLUS_123.45  Copy"));
         // A disc with nothing to boot needs a startup file from the caller.
         const QString photos = makeImage("p.iso", "foreign", "P", "", 1);
-        const Run refused = run({"inject_cd", "hdd0:", "P", photos});
-        QCOMPARE(refused.out, photos.toUtf8() + ": not a Playstation CD-ROM/DVD-ROM.\r\n");
-        QCOMPARE(run({"inject_cd", "hdd0:", "P", photos, "SLUS_000.02"}).code, 0);
+        const Run refused = runTool(program, {"inject_dvd", device, "P", photos});
+        QCOMPARE(refused.code, 112);
+        QCOMPARE(QString::fromUtf8(refused.out).trimmed(),
+                 (real ? device + ": " : device + " ") + "not a Playstation CD-ROM/DVD-ROM.");
+        QCOMPARE(runTool(program, {"inject_cd", device, "P", photos, "SLUS_000.02"}).code, 0);
     }
 
     void progressLinesAndInterruptLeaveTheListAsItWas() {
