@@ -2,6 +2,7 @@
 // the tool would refuse, game names that later commands could not tell apart, and installs that
 // do not fit.
 #include "interpret/PartitionListing.h"
+#include "interpret/TocListing.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueCheck.h"
 #include "jobs/gui/QueueRunner.h"
@@ -186,6 +187,28 @@ private slots:
         QCOMPARE(DiskTableOf({}, "").freeMB, std::optional<double>());
     }
 
+    // The tool's two listings of one disk (a 600 MB image with one game, as the real tool lists
+    // it): every partition from the partition listing, the games and the free space from the
+    // game listing, which counts only the whole parts of the disk.
+    void tableOfTheToolsListings() {
+        const PartitionListing partitions =
+            ParsePartitionListing("type   start     #parts size name\n"
+                                  "0x0001 00000000.:  1   128MB __mbr\n"
+                                  "0x1337 00040000.:  1   128MB PP.SLUS-20062..GAME\n"
+                                  "0x0100 00080000.:  1   128MB +OPL\n"
+                                  "Total slice size: 600MB, used: 384MB, available: 216MB\n");
+        const TocListing games =
+            ParseTocListing("type     size flags           dma startup      name\n"
+                            "DVD   24576KB               0 *u4 SLUS_200.62  Game\n"
+                            "total 512MB, used 384MB, available 128MB\n");
+        QCOMPARE(games.outcome, TocListing::Outcome::Listing);
+        const DiskTable table = DiskTableOf(partitions, games);
+        QCOMPARE(table.partitions, (QStringList{"__mbr", "PP.SLUS-20062..GAME", "+OPL"}));
+        QCOMPARE(table.games.size(), 1);
+        QCOMPARE(table.freeMB, std::optional<double>(128));
+        QCOMPARE(DiskTableOf(partitions, TocListing()).freeMB, std::optional<double>(216));
+    }
+
     void installOfAQueuedJob_data() {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QString>("shownStartup");
@@ -339,9 +362,10 @@ private slots:
         QVERIFY(b.sim.addDisk(disk, 1024));
         QVERIFY(b.sim.addGame(disk, QStringLiteral("Stored Game"), true, 100000,
                               QStringLiteral("SLUS_400.01")));
-        const PartitionListing before = ParsePartitionListing(b.sim.run({"toc", disk}).output);
-        QVERIFY(before.availableMB);
-        const int fitting = int(*before.availableMB) / 128; // each image takes 128MB
+        const TocListing before = ParseTocListing(b.sim.run({"hdl_toc", disk}).output);
+        QCOMPARE(before.spaceLines.size(), 1);
+        const DiskSpace space = before.spaceLines.first();
+        const int fitting = int(space.totalMB - space.usedMB) / 128; // each image takes 128MB
         QVERIFY(fitting >= 1);
 
         const QString image = b.image(QStringLiteral("small"));

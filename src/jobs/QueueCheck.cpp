@@ -101,9 +101,15 @@ DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB) {
 DiskTable DiskTableOf(const PartitionListing& partitions, const TocListing& games) {
     DiskTable table;
     table.partitions = partitions.partitions;
-    table.freeMB = partitions.availableMB;
-    if (games.outcome == TocListing::Outcome::Listing)
+    // The game listing counts the disk in the whole parts the tool allocates, as the Install
+    // page's own check does; the partition listing's slice may hold a last part that is unusable.
+    if (games.outcome == TocListing::Outcome::Listing) {
         table.games = games.games;
+        if (!games.spaceLines.isEmpty())
+            table.freeMB = games.spaceLines.first().totalMB - games.spaceLines.first().usedMB;
+    }
+    if (!table.freeMB)
+        table.freeMB = partitions.availableMB;
     return table;
 }
 

@@ -67,8 +67,9 @@ QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
 // for those games.
 DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB);
 
-// The table of a disk as the tool lists it: every partition and the space available from its
-// partition listing, the games from its game listing (none when that was not read).
+// The table of a disk as the tool lists it: every partition from its partition listing, the
+// games and the free space from its game listing (the partition listing's space when that was
+// not read).
 DiskTable DiskTableOf(const PartitionListing& partitions, const TocListing& games);
 
 // The result of an install that ended done but is not in the table read after it.
