@@ -1,6 +1,7 @@
 #include "app/AppState.h"
 #include "app/gui/GuiLock.h"
 #include "app/gui/TrayIconHandler.h"
+#include "app/gui/Topmost.h"
 #include "app/gui/TrayWindows.h"
 #include "app/gui/frmMain.h"
 #include "support/FakePlatform.h"
@@ -71,6 +72,7 @@ private slots:
     void trayMenuMinimize();
     void restoreShowsTheStatusWindowWhenItHasProgress_data();
     void restoreShowsTheStatusWindowWhenItHasProgress();
+    void restoreKeepsTheProgressAboveAMainWindowOnTop();
     void doubleClickWhileShownChangesNothing();
     void rightClickPopsUpTheTrayMenu();
     void singleClickRestores();
@@ -208,6 +210,19 @@ void TestTray::restoreShowsTheStatusWindowWhenItHasProgress() {
     QCOMPARE(f.status.isVisible(), statusShown);
     // The window with the progress is the one in front.
     QTRY_COMPARE(QApplication::activeWindow(), statusShown ? &f.status : &f.window);
+}
+
+// A main window kept on top ("Keep GUI windows on top") would cover the status window brought
+// back with it, as during Install Now, which does not put the status window on top itself.
+void TestTray::restoreKeepsTheProgressAboveAMainWindowOnTop() {
+    TrayFixture f;
+    SetTopmost(&f.window);
+    f.window.cmdMinimize->click();
+    f.state.blnRunningInstallNow = true;
+    QVERIFY(!IsTopmost(&f.status));
+    f.tray.doubleClick();
+    QVERIFY(f.status.isVisible());
+    QVERIFY(IsTopmost(&f.status));
 }
 
 void TestTray::doubleClickWhileShownChangesNothing() {

@@ -1,6 +1,7 @@
 #include "app/gui/TrayWindows.h"
 
 #include "app/AppState.h"
+#include "app/gui/Topmost.h"
 #include "app/gui/frmMain.h"
 #include "platform/gui/Tray.h"
 
@@ -90,8 +91,12 @@ void TrayWindows::RestoreFromTray() {
     // The progress comes back in front of the main window, as it was put away.
     if (m_status) {
         const bool showsProgress = m_currentTag && !m_currentTag().isEmpty();
-        if (jobRunning() || showsProgress)
+        if (jobRunning() || showsProgress) {
+            // A main window kept on top would cover it otherwise.
+            if (IsTopmost(&m_window) && !IsTopmost(m_status))
+                SetTopmost(m_status);
             bringBack(*m_status);
+        }
     }
     m_statusPutAway = false;
     m_window.mnuMinimize->setText(MinimizeCaption);
