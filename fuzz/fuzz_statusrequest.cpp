@@ -52,6 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     (void)ReadStatusRequest(bytes, false);
-    (void)IsUnansweredRequestHead(bytes);
     return 0;
 }

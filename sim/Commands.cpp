@@ -103,8 +103,9 @@ Failure SystemError(const std::string& what, int err) {
     return {Prefix(what) + text + ".", kExitSystem};
 }
 
+// diag's words for a disk that holds no PS2 table of contents.
 Failure NotPs2Hdd(const std::string& device) {
-    return {Prefix(device) + "not a PlayStation 2 HDD.", kExitNotPs2Hdd};
+    return {Prefix(device) + "not a PlayStation 2 HDD.", kExitDiagNotPs2};
 }
 
 Failure TocBroken(const std::string& device) {
@@ -119,7 +120,12 @@ Failure SystemCallFailed(int err) {
 }
 
 Failure NoSuchPartition(const std::string& device, const std::string& name) {
-    return {Prefix(device) + "no such partition: \"" + name + "\".", kExitNoPartition};
+    return {Prefix(device) + "partition not found: \"" + name + "\".", kExitNoPartition};
+}
+
+// A file or a device path that is not there, as the real tool words it.
+Failure NotThere(const std::string& label, int err) {
+    return err == ENOENT ? SystemCallFailed(ENOENT) : SystemError(label, err);
 }
 
 Failure NameExists(const std::string& device, const std::string& name) {
@@ -149,9 +155,10 @@ Resolved ResolveGameDevice(const State& state, const std::string& arg, bool need
     } else if (!dev) {
         return {std::nullopt, {Prefix(arg) + "No such device.", kExitUnsupported}};
     }
+    // The real tool words an unformatted disk as a broken table; only diag says otherwise.
     if (needFormatted && !dev->formatted)
-        return {std::nullopt, NotPs2Hdd(arg)};
-    if (needFormatted && dev->tocBroken)
+        return {std::nullopt, TocBroken(arg)};
+    if (needFormatted && (dev->tocBroken || TotalMb(*dev) == 0))
         return {std::nullopt, TocBroken(arg)};
     return {dev, {}};
 }
@@ -305,27 +312,19 @@ int CmdQuery(const State& state, const Args& a) {
 
 // ---- hdl_toc --------------------------------------------------------------------------------
 
+// The real 0.9.2 build's layout: the flags right-aligned, the game's transfer mode ("*u4", the
+// mode every install of 0.9.2 writes), the startup file cut to 12 characters.
 std::string TocHeading() {
-    std::string h(43, ' ');
-    h.replace(0, 4, "type");
-    h.replace(9, 4, "size");
-    h.replace(14, 5, "flags");
-    h.replace(29, 7, "startup");
-    return h + "name";
+    return "type     size flags           dma startup      name";
 }
 
 std::string TocLine(const Game& g) {
-    char buf[128];
-    std::snprintf(buf, sizeof buf, "%-3s %7llu", g.dvd ? "DVD" : "CD",
-                  static_cast<unsigned long long>(g.sizeKb));
-    std::string line = buf;
-    line += "KB ";
     // Like the real tool (0.9.2), a game without flags lists "0".
-    std::string flags = g.flags.empty() ? "0" : g.flags;
-    flags.resize(std::max<std::size_t>(flags.size(), 15), ' ');
-    std::string startup = g.startup;
-    startup.resize(std::max<std::size_t>(startup.size(), 11), ' ');
-    return line + flags + startup + "   " + g.name;
+    const std::string flags = g.flags.empty() ? "0" : g.flags;
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%-3s %7lluKB %15s *u4 %-12.12s ", g.dvd ? "DVD" : "CD",
+                  static_cast<unsigned long long>(g.sizeKb), flags.c_str(), g.startup.c_str());
+    return buf + g.name;
 }
 
 int CmdToc(const State& state, const Args& a) {
@@ -337,9 +336,9 @@ int CmdToc(const State& state, const Args& a) {
     std::string out = TocHeading() + "\r\n";
     for (const auto& g : state.Games(*r.device))
         out += TocLine(g) + "\r\n";
-    const std::uint64_t total = r.device->sizeMb, used = state.UsedMb(*r.device);
-    out += "total " + std::to_string(total) + "MB, used " + std::to_string(used) +
-           "MB, available " + std::to_string(used > total ? 0 : total - used) + "MB\r\n";
+    out += "total " + std::to_string(TotalMb(*r.device)) + "MB, used " +
+           std::to_string(state.UsedMb(*r.device)) + "MB, available " +
+           std::to_string(state.FreeMb(*r.device)) + "MB\r\n";
     Print(out);
     return 0;
 }
@@ -354,7 +353,7 @@ int CmdPartitions(const State& state, const Args& a) {
     auto r = ResolveGameDevice(state, a[1], true);
     if (!r.device)
         return Fail(r.failure);
-    constexpr std::uint64_t kMbrMb = 128, kSectorsPerMb = 2048;
+    constexpr std::uint64_t kSectorsPerMb = 2048;
     const auto line = [](unsigned type, std::uint64_t startMb, std::uint64_t mb,
                          const std::string& name) {
         char buf[64];
@@ -371,9 +370,10 @@ int CmdPartitions(const State& state, const Args& a) {
         out += line(0x1337, start, mb, g.partition);
         start += mb;
     }
-    const std::uint64_t total = r.device->sizeMb, used = state.UsedMb(*r.device);
-    out += "Total slice size: " + std::to_string(total) + "MB, used: " + std::to_string(used) +
-           "MB, available: " + std::to_string(used > total ? 0 : total - used) + "MB\r\n";
+    // The disk's whole size, where the listing of games gives the part of it in whole parts.
+    out += "Total slice size: " + std::to_string(r.device->sizeMb) +
+           "MB, used: " + std::to_string(state.UsedMb(*r.device)) +
+           "MB, available: " + std::to_string(state.FreeMb(*r.device)) + "MB\r\n";
     Print(out);
     return 0;
 }
@@ -396,7 +396,7 @@ std::optional<Failure> ImageFailure(const ImageInfo& info, const std::string& la
     case ImageInfo::Status::Ok:
         return std::nullopt;
     case ImageInfo::Status::Missing:
-        return SystemError(label, info.error);
+        return NotThere(label, info.error);
     case ImageInfo::Status::BadIsofs:
         return Failure{Prefix(label) + "bad ISOFS.", kExitUnsupported};
     case ImageInfo::Status::NotPs2:
@@ -423,6 +423,16 @@ std::optional<Failure> CueFailure(const CueSheet& sheet, const std::string& labe
     return std::nullopt;
 }
 
+// How a verb words a name@device source whose game is not there: inject names its target and
+// the new game, cdvd_info2 the source, compare_iin neither.
+struct MissingGameWords {
+    std::string device;
+    std::string name;
+};
+
+std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src,
+                                     const MissingGameWords& missing);
+
 int CmdInfo(const State& state, const Args& a) {
     if (a.size() != 2)
         return Usage();
@@ -435,6 +445,14 @@ int CmdInfo(const State& state, const Args& a) {
     }
     if (path.empty())
         return Fail(ParameterIncorrect("\"\""));
+    std::optional<std::uint64_t> gameKb; // a game on a disk: the size it was installed with
+    if (!IsOpticalArg(a[1]) && !FileExists(path) && path.find('@') != std::string::npos) {
+        Source game;
+        if (auto f = ResolveSource(state, path, game, {a[1], "unknown partition"}))
+            return Fail(*f);
+        path = game.path;
+        gameKb = game.sizeKb;
+    }
     if (IsCueSheet(path)) {
         const CueSheet sheet = ReadCueSheet(path);
         if (auto f = CueFailure(sheet, a[1]))
@@ -451,15 +469,16 @@ int CmdInfo(const State& state, const Args& a) {
     const std::string name =
         LookUpDiscName(config.discDatabaseFile, info.startup).value_or(info.volumeId);
     PrintLine(std::string(info.dualLayer ? "dual-layer " : "") + (info.dvd ? "DVD" : "CD") + " " +
-              std::to_string(info.sizeBytes / 1024) + "KB \"" + name + "\" \"" + info.startup +
-              "\"");
+              std::to_string(gameKb.value_or(ImageSizeKb(info.sizeBytes))) + "KB \"" + name +
+              "\" \"" + info.startup + "\"");
     return 0;
 }
 
 // ---- inject ---------------------------------------------------------------------------------
 
 // Finds the data of an inject source: an optical drive, an image file, or name@device.
-std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src) {
+std::optional<Failure> ResolveSource(const State& state, const std::string& arg, Source& src,
+                                     const MissingGameWords& missing) {
     if (arg.empty())
         return ParameterIncorrect("\"\"");
     if (IsOpticalArg(arg)) {
@@ -473,11 +492,13 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         // cannot be named this way.
         const auto at = arg.find('@');
         const std::string name = arg.substr(0, at), devArg = arg.substr(at + 1);
-        if (name.empty())
-            return ParameterIncorrect(arg);
-        if (!ParseDeviceRef(devArg))
-            return Failure{Prefix(devArg) + "No such device.", kExitSystem};
+        if (!ParseDeviceRef(devArg)) // read as a path, which is not there
+            return SystemCallFailed(ENOENT);
         auto r = ResolveGame(state, devArg, name);
+        if (!r.game && r.device) // the disk reads, the game (or an empty name) is not on it
+            return NoSuchPartition(missing.device, missing.name);
+        if (!r.game && r.failure.exitCode == kExitTocBroken)
+            return TocBroken(missing.device);
         if (!r.game)
             return r.failure;
         const auto& game = r.game;
@@ -485,7 +506,10 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         src.label = arg;
         src.bytes = game->dataBytes;
         src.sizeKb = game->sizeKb;
-        src.startup = game->startup;
+        // As in the real tool, a copy boots what the game's own SYSTEM.CNF names, whatever
+        // startup the game was installed with.
+        const ImageInfo info = ReadImageInfo(src.path);
+        src.startup = info.status == ImageInfo::Status::Ok ? info.startup : std::string();
         src.flags = game->flags;
         src.dvd = game->dvd;
         src.device = r.device;
@@ -496,7 +520,7 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
         if (!FileExists(arg)) {
             struct stat st {};
             if (::stat(arg.c_str(), &st) != 0)
-                return SystemError(arg, errno);
+                return NotThere(arg, errno);
             return S_ISDIR(st.st_mode) ? SystemError(arg, EISDIR) : ParameterIncorrect(arg);
         }
         src.path = arg;
@@ -508,8 +532,8 @@ std::optional<Failure> ResolveSource(const State& state, const std::string& arg,
             src.path = sheet.track;
         }
     }
-    src.bytes = FileSize(src.path);
-    src.sizeKb = (src.bytes + 1023) / 1024;
+    src.bytes = WholeSectorBytes(FileSize(src.path));
+    src.sizeKb = ImageSizeKb(src.bytes);
     const ImageInfo info = ReadImageInfo(src.path);
     if (info.status == ImageInfo::Status::Ok)
         src.startup = info.startup;
@@ -546,15 +570,18 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
         return Fail(ParameterIncorrect(startupArg));
 
     Source src;
-    if (auto f = ResolveSource(state, sourceArg, src))
+    if (auto f = ResolveSource(state, sourceArg, src, {targetArg, a[2]}))
         return Fail(*f);
-    if (!startupArg.empty())
+    // As the real tool does, a startup argument is written as given, even an empty one; without
+    // one the source's own, and a source that has none is refused, naming the target.
+    if (a.size() > 4)
         src.startup = startupArg;
-    if (src.startup.empty()) { // nothing to boot: the real tool refuses such a source too
+    else if (src.startup.empty()) {
         const ImageInfo info = ReadImageInfo(src.path);
-        if (auto f = ImageFailure(info, sourceArg))
-            return Fail(*f);
-        return Fail(ParameterIncorrect(sourceArg));
+        if (info.status != ImageInfo::Status::NotPs2)
+            if (auto f = ImageFailure(info, sourceArg))
+                return Fail(*f);
+        return Fail({Prefix(targetArg) + "not a Playstation CD-ROM/DVD-ROM.", kExitNotPs2Disc});
     }
     if (flagsArg.empty() && src.device)
         flags = src.flags; // a copy keeps the game's flags unless new ones are given
@@ -569,11 +596,7 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
     state.RemoveStaleLeftovers(target);
     if (state.FindPartition(target, partition))
         return Fail(NameExists(targetArg, a[2]));
-    auto freeMb = [&] {
-        const std::uint64_t used = state.UsedMb(target);
-        return used > target.sizeMb ? 0 : target.sizeMb - used;
-    };
-    if (AllocationMb(src.sizeKb) > freeMb())
+    if (AllocationMb(src.sizeKb) > state.FreeMb(target))
         return Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
 
     const std::string games = state.GamesDir(target);
@@ -627,7 +650,7 @@ int CmdInject(const State& state, const Args& a, bool dvd) {
             code = Fail({kConnectionReset, kExitSystem});
         else if (state.FindPartition(target, partition)) // another run took it meanwhile
             code = Fail(NameExists(targetArg, a[2]));
-        else if (AllocationMb(src.sizeKb) > freeMb())
+        else if (AllocationMb(src.sizeKb) > state.FreeMb(target))
             code = Fail({Prefix(targetArg) + "not enough free space.", kExitNoSpace});
         else if (!WriteFileAtomic(JoinPath(work, "game.txt"), State::FormatGame(game)) ||
                  !RenameNoReplace(work, JoinPath(games, id)))
@@ -648,9 +671,10 @@ int CmdCompare(const State& state, const Args& a) {
     if (a.size() != 3)
         return Usage();
     Source first, second;
-    if (auto f = ResolveSource(state, a[1], first))
+    const MissingGameWords unknown{"unknown device", "unknown partition"};
+    if (auto f = ResolveSource(state, a[1], first, unknown))
         return Fail(*f);
-    if (auto f = ResolveSource(state, a[2], second))
+    if (auto f = ResolveSource(state, a[2], second, unknown))
         return Fail(*f);
     std::vector<Device> ends;
     for (const Source* each : {&first, &second})
@@ -932,7 +956,7 @@ int CmdDiag(const State& state, const Args& a) {
         return Fail(r.failure);
     // diag words it as the listing does, with a status of its own.
     if (!r.device->formatted)
-        return Fail({NotPs2Hdd(a[1]).message, kExitDiagNotPs2});
+        return Fail(NotPs2Hdd(a[1]));
     if (r.device->tocBroken)
         PrintLine("00040000: previous is 00000000, not 00012300;");
     PrintLine("");
@@ -1123,8 +1147,7 @@ std::optional<Failure> AddGame(const State& state, const Device& dev, const std:
     const std::string partition = PartitionName(startup, name);
     if (state.FindPartition(dev, partition))
         return NameExists(dev.name, name);
-    const std::uint64_t used = state.UsedMb(dev);
-    if (AllocationMb(sizeKb) + used > dev.sizeMb)
+    if (AllocationMb(sizeKb) > state.FreeMb(dev))
         return Failure{Prefix(dev.name) + "not enough free space.", kExitNoSpace};
     const std::string work = JoinPath(state.GamesDir(dev), ".tmp-" + TempSuffix());
     if (!MakeDirs(work))
@@ -1169,7 +1192,7 @@ int SimAddGame(const State& state, const Args& a) {
     if (!dev)
         return Fail({Prefix(a[1]) + "No such device.", kExitUnsupported});
     if (!dev->formatted)
-        return Fail(NotPs2Hdd(a[1]));
+        return Fail(TocBroken(a[1]));
     const std::string type = ToLower(a[3]);
     if (type != "cd" && type != "dvd")
         return Fail(ParameterIncorrect(a[3]));

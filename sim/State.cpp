@@ -108,11 +108,23 @@ std::optional<DeviceRef> ParseDeviceRef(const std::string& text) {
 }
 
 std::uint64_t AllocationMb(std::uint64_t sizeKb) {
-    // Whole megabytes rounded to the nearest, as Kestova counts them for its own space check, so
-    // the two never disagree about whether a game fits.
-    const std::uint64_t mb = (sizeKb + 512) / 1024;
-    const std::uint64_t blocks = std::max<std::uint64_t>(1, (mb + 127) / 128);
-    return blocks * 128;
+    // Measured with the real 0.9.2 build on disk images of 2 GB, whose parts are all 128 MB. On
+    // larger disks it takes parts of up to 1 GB, placed where the disk's free space allows, so
+    // its total there can come out larger; the stand-in keeps to 128 MB parts on every disk.
+    constexpr std::uint64_t kHeaderKb = 4096, kPartKb = 128 * 1024;
+    return (sizeKb + kHeaderKb + kPartKb - 1) / kPartKb * 128;
+}
+
+std::uint64_t TotalMb(const Device& device) {
+    return device.sizeMb / 128 * 128;
+}
+
+std::uint64_t WholeSectorBytes(std::uint64_t bytes) {
+    return bytes / 2048 * 2048;
+}
+
+std::uint64_t ImageSizeKb(std::uint64_t bytes) {
+    return WholeSectorBytes(bytes) / 1024;
 }
 
 std::optional<std::string> NormalizeFlags(const std::string& text) {
@@ -342,10 +354,15 @@ std::optional<Game> State::FindPartition(const Device& device, const std::string
 }
 
 std::uint64_t State::UsedMb(const Device& device) const {
-    std::uint64_t used = 0;
+    std::uint64_t used = kMbrMb;
     for (const auto& g : Games(device))
         used += AllocationMb(g.sizeKb);
     return used;
+}
+
+std::uint64_t State::FreeMb(const Device& device) const {
+    const std::uint64_t total = TotalMb(device), used = UsedMb(device);
+    return used > total ? 0 : total - used;
 }
 
 std::string State::FormatGame(const Game& game) {

@@ -56,8 +56,18 @@ bool IsDiskName(const std::string& text);
 bool IsOpticalName(const std::string& text);
 bool IsDriveLetter(const std::string& text);
 
-// Megabytes a game of this size takes on a disk: whole 128 MB blocks, at least one.
+// The disk's own first partition (__mbr), counted as used like every game's.
+constexpr std::uint64_t kMbrMb = 128;
+// Megabytes a game of this size takes on a disk: its data and the 4 MB the tool keeps in front
+// of it, in whole 128 MB parts (a game of 126976 KB takes one, of 126978 KB two).
 std::uint64_t AllocationMb(std::uint64_t sizeKb);
+// The size a PS2 disk's table of contents gives: whole 128 MB parts (a disk of 1000 MB holds
+// 896 MB). A disk too small for one part holds no table that reads.
+std::uint64_t TotalMb(const Device& device);
+// The bytes of an image file the tool reads: whole sectors of 2048 bytes; a part of a sector at
+// the end is left out. The size it shows is that in KB.
+std::uint64_t WholeSectorBytes(std::uint64_t bytes);
+std::uint64_t ImageSizeKb(std::uint64_t bytes);
 // The flags argument ("+1+3", "1+3", empty) as the table of contents shows it ("1+3");
 // nullopt for anything but the flag numbers 1 to 8.
 std::optional<std::string> NormalizeFlags(const std::string& text);
@@ -97,7 +107,9 @@ public:
     std::optional<Game> FindGame(const Device& device, const std::string& name) const;
     // The game whose partition has this name, as the real tool refuses a second one.
     std::optional<Game> FindPartition(const Device& device, const std::string& partition) const;
+    // The __mbr and the games.
     std::uint64_t UsedMb(const Device& device) const;
+    std::uint64_t FreeMb(const Device& device) const;
     std::string GamesDir(const Device& device) const;
     bool SaveGame(const Game& game) const; // rewrites game.txt in place (write beside, rename)
     static std::string FormatGame(const Game& game);

@@ -20,7 +20,6 @@ constexpr int kExitUsage = 100;        // unknown verb, wrong arguments
 constexpr int kExitBadIsofs = 111;     // a cue sheet's track holds no ISO file system
 constexpr int kExitNoPartition = 103;  // no game of that name
 constexpr int kExitNoSpace = 106;      // not enough free space on the PS2 disk
-constexpr int kExitNotPs2Hdd = 107;    // not a PlayStation 2 HDD
 constexpr int kExitDifferent = 108;    // compare_iin: the contents differ
 constexpr int kExitInterrupted = 109;  // stopped by SIGINT
 constexpr int kExitNameExists = 110;   // a game of that name exists
@@ -30,7 +29,7 @@ constexpr int kExitInUse = 116;        // the bridge's refusal of a disk this co
 constexpr int kExitInvalidInput = 116; // an input the tool knows but cannot read
 constexpr int kExitBrokenLink = 121;   // a cue sheet names a file that is not there
 constexpr int kExitDiagNotPs2 = 101;   // diag: the disk holds no PS2 table of contents
-constexpr int kExitTocBroken = 107;    // the table of contents does not read
+constexpr int kExitTocBroken = 107;    // no table of contents that reads (also an unformatted disk)
 
 // One failure of a verb: the line the tool prints and its exit code.
 struct Failure {

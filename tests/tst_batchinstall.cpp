@@ -380,6 +380,40 @@ private slots:
         QCOMPARE(b.model().checkedRows(), (QList<int>{0, 2}));
     }
 
+    // A game name already on the disk with another startup file is a warning, not a refusal:
+    // the entry stays checked, its status says why, and "Add to Job Queue" asks first.
+    void warningsAreShownAndAsked() {
+        BatchBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.sim.lastError()));
+        const QString twin = b.image(QStringLiteral("Pixel Racer.iso"), QStringLiteral("dvd"),
+                                     QStringLiteral("PIXEL"), QStringLiteral("SLUS_999.01"));
+        const QString fresh = b.image(QStringLiteral("Fresh Game.iso"), QStringLiteral("dvd"),
+                                      QStringLiteral("FRESH"), QStringLiteral("SLUS_999.02"));
+        QVERIFY2(!twin.isEmpty() && !fresh.isEmpty(), qPrintable(b.sim.lastError()));
+        b.source.OpenImages({twin, fresh});
+
+        QCOMPARE(b.model().checkedRows(), (QList<int>{0, 1}));
+        const QString status = BatchModel::StatusText(b.model().entry(0));
+        QVERIFY2(status.startsWith(QStringLiteral("Warning: \"Pixel Racer\" is already on "
+                                                  "[hdd1:] with the startup file SLUS_200.45")),
+                 qPrintable(status));
+        QCOMPARE(BatchModel::StatusText(b.model().entry(1)), QStringLiteral("Ready"));
+
+        frmBatch& w = *b.batch().window();
+        b.dialogs.answerMessage(MessageAnswer::No);
+        w.cmdAddGames->click();
+        QCOMPARE(b.queue().jobCount(), 0);
+        QCOMPARE(b.dialogs.messageTexts().size(), 1);
+        QVERIFY2(b.dialogs.messageTexts().first().startsWith(
+                     QStringLiteral("1 of the checked games may be worth a second look:")),
+                 qPrintable(b.dialogs.messageTexts().first()));
+
+        b.dialogs.clear();
+        b.dialogs.answerMessage(MessageAnswer::Yes);
+        w.cmdAddGames->click();
+        QCOMPARE(b.queue().jobCount(), 2);
+    }
+
     // Cancel interrupts the tool that is reading and keeps what was read.
     void cancelKeepsWhatWasRead() {
         BatchBench b;

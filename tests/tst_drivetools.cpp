@@ -168,7 +168,7 @@ private slots:
         QVERIFY2(t.demoReady, qPrintable(t.b.sim.lastError()));
         t.w->cmdRefresh->click();
         t.select(Hdd3Unformatted);
-        QVERIFY(t.toc(QStringLiteral("hdd3:")).contains(QLatin1String("not a PlayStation 2 HDD")));
+        QVERIFY(t.toc(QStringLiteral("hdd3:")).contains(QLatin1String("APA partition is broken")));
 
         t.b.dialogs.answerMessage(MessageAnswer::Yes);
         t.w->cmdFormat->click();

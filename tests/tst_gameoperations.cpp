@@ -450,7 +450,7 @@ private slots:
         const FakeDialogs::Shown* failure = b.dialogs.lastMessage();
         QCOMPARE(failure->text,
                  QStringLiteral("The following game(s) could not be deleted:\r\n\r\nPixel Racer: "
-                                "hdd1: no such partition: \"Pixel Racer\"."));
+                                "hdd1: partition not found: \"Pixel Racer\"."));
         QCOMPARE(failure->icon, MessageIcon::Exclamation);
         // The balloon names the last game that was deleted.
         QCOMPARE(b.tray.balloonTexts(),

@@ -92,10 +92,11 @@ private slots:
         b.window.cmdInstall->click();
         const QStringList balloons = b.tray.balloonTexts();
         QCOMPARE(balloons.size(), 3);
-        QVERIFY2(balloons.last().startsWith("Installation of ORCHARD RUN failed: ") &&
-                     balloons.last().contains("orchard.iso"),
+        // The tool's own words for the missing image (the real tool's name no file).
+        QVERIFY2(balloons.last() == "Installation of ORCHARD RUN failed: 00000002 (2): No such "
+                                    "file or directory",
                  qPrintable(balloons.last()));
-        QVERIFY2(shownAtTheEnd.contains("orchard.iso"), qPrintable(shownAtTheEnd));
+        QVERIFY2(shownAtTheEnd.contains("No such file or directory"), qPrintable(shownAtTheEnd));
     }
 
     // After Stop: no completion balloon and no power action, but the device is read again.

@@ -1,4 +1,5 @@
 #include "interpret/DiscInfo.h"
+#include "interpret/PartitionListing.h"
 #include "interpret/Progress.h"
 #include "interpret/QueryListing.h"
 #include "interpret/TocListing.h"
@@ -319,6 +320,69 @@ private slots:
         QCOMPARE(space.usedMB, used);
         QCOMPARE(space.percentUsed, percent);
         QCOMPARE(space.freeSpaceMB, free);
+    }
+
+    // The partition listing ("toc"): the real tool's output on an image disk with two games, the
+    // stand-in's in its CR LF form, and what is not such a listing.
+    void partitionListings_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("read");
+        QTest::addColumn<QStringList>("partitions");
+        QTest::addColumn<double>("available"); // -1: no space line
+        QTest::newRow("real tool, two games")
+            << "type   start     #parts size name\n"
+               "0x0001 00000000.:  1   128MB __mbr\n"
+               "0x1337 00040000.:  3   384MB PP.SLUS-20062..A_VERY_LONG_GAME\n"
+               "0x1337 00100000.:  3   384MB PP.SLUS-20063..SMALL\n"
+               "Total slice size: 2048MB, used: 896MB, available: 1152MB\n"
+            << true
+            << QStringList{"__mbr", "PP.SLUS-20062..A_VERY_LONG_GAME", "PP.SLUS-20063..SMALL"}
+            << 1152.0;
+        QTest::newRow("CR LF, many parts, a name with a blank")
+            << "type   start     #parts size name\r\n"
+               "0x0001 00000000.:  1   128MB __mbr\r\n"
+               "0x1337 00040000.: 24  3072MB PP.SLUS-20999..ORBITAL_DRIFT\r\n"
+               "0x0100 00640000.:  1   128MB +OPL data\r\n"
+               "Total slice size: 122880MB, used: 3328MB, available: 119552MB\r\n"
+            << true << QStringList{"__mbr", "PP.SLUS-20999..ORBITAL_DRIFT", "+OPL data"}
+            << 119552.0;
+        QTest::newRow("no space line") << "type   start     #parts size name\n"
+                                       << true << QStringList{} << -1.0;
+        QTest::newRow("a game listing is not one")
+            << "type     size flags           dma startup      name\n"
+               "total 2048MB, used 128MB, available 1920MB\n"
+            << false << QStringList{} << -1.0;
+        QTest::newRow("the tool's refusal") << "APA partition is broken; aborting.\n"
+                                            << false << QStringList{} << -1.0;
+        QTest::newRow("nothing") << "" << false << QStringList{} << -1.0;
+    }
+    void partitionListings() {
+        QFETCH(QString, text);
+        QFETCH(bool, read);
+        QFETCH(QStringList, partitions);
+        QFETCH(double, available);
+        const PartitionListing listing = ParsePartitionListing(text);
+        QCOMPARE(listing.read, read);
+        QCOMPARE(listing.partitions, partitions);
+        QCOMPARE(listing.availableMB.value_or(-1.0), available);
+    }
+
+    // The stand-in's listing names a game's partition as the real tool does (the first row
+    // above was printed by the real tool for the same game).
+    void partitionListingOfTheStandIn() {
+        SimFixture sim;
+        QVERIFY(sim.isValid());
+        QVERIFY(sim.addDisk(QStringLiteral("hdd4:"), 2048));
+        QVERIFY(sim.addGame(QStringLiteral("hdd4:"),
+                            QStringLiteral("A very long game name that "
+                                           "goes past thirty two"),
+                            true, 293320, QStringLiteral("SLUS_200.62")));
+        const SimFixture::Result toc = sim.run({"toc", "hdd4:"});
+        QCOMPARE(toc.exitCode, 0);
+        const PartitionListing listing = ParsePartitionListing(toc.output);
+        QVERIFY(listing.read);
+        QCOMPARE(listing.partitions, (QStringList{"__mbr", "PP.SLUS-20062..A_VERY_LONG_GAME"}));
+        QVERIFY(listing.availableMB.has_value());
     }
 
     // ---- disc information -------------------------------------------------------------------

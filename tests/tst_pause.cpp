@@ -164,7 +164,7 @@ private slots:
         QVERIFY(held);
         QVERIFY(!b.runner.Paused());
         const SimFixture::Result toc = b.sim.run({"hdl_toc", Disk});
-        QVERIFY2(toc.output.contains("   HELD\r\n"), qPrintable(toc.output));
+        QVERIFY2(toc.output.contains("  HELD\r\n"), qPrintable(toc.output));
     }
 
     // Stop or Exit while the job is held: the tool is continued and interrupted in one step,

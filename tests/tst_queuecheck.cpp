@@ -1,6 +1,8 @@
 // The check of pending installs against the target disk and each other: partition names that
 // the tool would refuse, game names that later commands could not tell apart, and installs that
 // do not fit.
+#include "interpret/PartitionListing.h"
+#include "interpret/TocListing.h"
 #include "jobs/JobQueue.h"
 #include "jobs/QueueCheck.h"
 #include "jobs/gui/QueueRunner.h"
@@ -43,10 +45,11 @@ struct CheckBench : DemoQueueBench {
         commands.clear();
         dialogs.clear();
     }
-    int queueInstall(const QString& name, const QString& startup, const QString& image) {
-        const int row = queue().AddJob("Install", image, "hdd1:", name, startup, "DVD-ROM", "");
-        queue().setJobCommand(row, "inject_dvd hdd1: " + QuoteArg(name) + ' ' + QuoteArg(image) +
-                                       ' ' + startup);
+    int queueInstall(const QString& name, const QString& startup, const QString& image,
+                     const QString& device = QStringLiteral("hdd1:")) {
+        const int row = queue().AddJob("Install", image, device, name, startup, "DVD-ROM", "");
+        queue().setJobCommand(row, "inject_dvd " + device + ' ' + QuoteArg(name) + ' ' +
+                                       QuoteArg(image) + ' ' + startup);
         return row;
     }
     // The image and startup file of a game on the Install page, read as Browse reads it.
@@ -75,7 +78,8 @@ private slots:
 
         DiskTable disk;
         disk.games = {Game(LongPart1, "SLUS_999.99"), Game("Bars Game", "SCES_123.45")};
-        disk.partitions = {"__mbr", "PP.SLUS-99999..A_VERY_LONG_GAME", "PP.SCES-12345..BARS_GAME"};
+        disk.partitions = {"__mbr", "PP.SLUS-99999..A_VERY_LONG_GAME", "PP.SCES-12345..BARS_GAME",
+                           "PP.SLUS-77777..MADE_ELSEWHERE"};
         disk.freeMB = 1000;
 
         QTest::newRow("partition on the disk names both games and a free name")
@@ -89,6 +93,11 @@ private slots:
                            "refuse it. Change the name within its first 16 characters, for "
                            "example \"2 " +
                            LongPart2 + "\"."};
+        QTest::newRow("a partition no listed game has")
+            << QList<PlannedInstall>{Install(1, "Made Elsewhere", "SLUS_777.77")} << true << disk
+            << QList<Kind>{Kind::Refused}
+            << QStringList{"its partition name PP.SLUS-77777..MADE_ELSEWHERE is on the disk "
+                           "already, so the tool would refuse it."};
         QTest::newRow("punctuation collides")
             << QList<PlannedInstall>{Install(0, "Bars-Game", "SCES_123.45")} << true << disk
             << QList<Kind>{Kind::Refused} << QStringList{"is that of \"Bars Game\""};
@@ -176,6 +185,28 @@ private slots:
         QCOMPARE(table.partitions, QStringList{"PP.SCES-12345..BARS_GAME"});
         QCOMPARE(table.freeMB, std::optional<double>(30720));
         QCOMPARE(DiskTableOf({}, "").freeMB, std::optional<double>());
+    }
+
+    // The tool's two listings of one disk (a 600 MB image with one game, as the real tool lists
+    // it): every partition from the partition listing, the games and the free space from the
+    // game listing, which counts only the whole parts of the disk.
+    void tableOfTheToolsListings() {
+        const PartitionListing partitions =
+            ParsePartitionListing("type   start     #parts size name\n"
+                                  "0x0001 00000000.:  1   128MB __mbr\n"
+                                  "0x1337 00040000.:  1   128MB PP.SLUS-20062..GAME\n"
+                                  "0x0100 00080000.:  1   128MB +OPL\n"
+                                  "Total slice size: 600MB, used: 384MB, available: 216MB\n");
+        const TocListing games =
+            ParseTocListing("type     size flags           dma startup      name\n"
+                            "DVD   24576KB               0 *u4 SLUS_200.62  Game\n"
+                            "total 512MB, used 384MB, available 128MB\n");
+        QCOMPARE(games.outcome, TocListing::Outcome::Listing);
+        const DiskTable table = DiskTableOf(partitions, games);
+        QCOMPARE(table.partitions, (QStringList{"__mbr", "PP.SLUS-20062..GAME", "+OPL"}));
+        QCOMPARE(table.games.size(), 1);
+        QCOMPARE(table.freeMB, std::optional<double>(128));
+        QCOMPARE(DiskTableOf(partitions, TocListing()).freeMB, std::optional<double>(216));
     }
 
     void installOfAQueuedJob_data() {
@@ -319,6 +350,46 @@ private slots:
         QCOMPARE(texts.size(), shown.isEmpty() ? 0 : 1);
         if (!shown.isEmpty())
             QVERIFY2(texts.first().contains(shown), qPrintable(texts.first()));
+    }
+
+    // Each target's table is read from the tool, also for a disk the main window does not
+    // show: a partition on it and the space it has left refuse installs at Start, before any
+    // runs; the disk the main window shows is checked as well.
+    void startReadsTheTableOfEveryTarget() {
+        CheckBench b;
+        QVERIFY(b.ok);
+        const QString disk = QStringLiteral("hdd4:");
+        QVERIFY(b.sim.addDisk(disk, 1024));
+        QVERIFY(b.sim.addGame(disk, QStringLiteral("Stored Game"), true, 100000,
+                              QStringLiteral("SLUS_400.01")));
+        const TocListing before = ParseTocListing(b.sim.run({"hdl_toc", disk}).output);
+        QCOMPARE(before.spaceLines.size(), 1);
+        const DiskSpace space = before.spaceLines.first();
+        const int fitting = int(space.totalMB - space.usedMB) / 128; // each image takes 128MB
+        QVERIFY(fitting >= 1);
+
+        const QString image = b.image(QStringLiteral("small"));
+        b.queueInstall(QStringLiteral("Stored-Game"), QStringLiteral("SLUS_400.01"), image, disk);
+        b.queueInstall(QStringLiteral("Moonlight Tactics 2"), QStringLiteral("SLES_512.34"), image);
+        for (int i = 0; i <= fitting; ++i)
+            b.addInstall(disk, QStringLiteral("Filler %1").arg(i), image);
+
+        b.dialogs.answerMessage(MessageAnswer::No);
+        b.run();
+        QVERIFY(b.commandsWith(QStringLiteral("inject_dvd")).isEmpty());
+        const QStringList asked = b.dialogs.messageTexts();
+        QCOMPARE(asked.size(), 1);
+        QVERIFY2(asked.first().startsWith("The tool would refuse 3 of the queued installs:"),
+                 qPrintable(asked.first()));
+        QVERIFY(asked.first().contains("\"Stored-Game\" (job 1) cannot be installed on [hdd4:]: "
+                                       "its partition name PP.SLUS-40001..STORED_GAME is that of "
+                                       "\"Stored Game\", which is on the disk already"));
+        QVERIFY(asked.first().contains("is that of \"Moonlight Tactics\", which is on the disk"));
+        QVERIFY(
+            asked.first().contains(QStringLiteral("\"Filler %1\" (job %2) will not fit on [hdd4:]")
+                                       .arg(fitting)
+                                       .arg(fitting + 3)));
+        QCOMPARE(b.results(), QStringList(fitting + 3, QStringLiteral("Pending")));
     }
 
     // At Start, installs the tool would refuse are named and the user chooses: go back (nothing

@@ -217,17 +217,24 @@ private slots:
     }
 
     // An install the tool reported as done is confirmed by the table read at the end of the
-    // run; one that is not there (here: taken away while the next job ran) says so.
+    // run, on the disk the main window shows as on any other; one that is not there (here:
+    // taken away while the next job ran) says so.
+    void installsAreConfirmedByTheDisk_data() {
+        QTest::addColumn<QString>("disk");
+        QTest::newRow("the disk shown") << "hdd1:";
+        QTest::newRow("another disk") << "hdd2:";
+    }
     void installsAreConfirmedByTheDisk() {
+        QFETCH(QString, disk);
         RunnerBench b;
         QVERIFY2(b.ok, qPrintable(b.sim.lastError()));
         QVERIFY(b.useLocalDisk("hdd1:"));
-        b.addInstall("hdd1:", "Gone Game", b.image("gone"));
-        b.addInstall("hdd1:", "Kept Game", b.image("kept"));
+        b.addInstall(disk, "Gone Game", b.image("gone"));
+        b.addInstall(disk, "Kept Game", b.image("kept"));
         bool removed = false;
         QObject::connect(&b.runner, &cStdIO::GotData, &b.runner, [&] {
             if (b.state.CurrentJobNumber == 2 && !removed)
-                removed = b.sim.run({"delete", "hdd1:", "Gone Game"}).exitCode == 0;
+                removed = b.sim.run({"delete", disk, "Gone Game"}).exitCode == 0;
         });
         b.run();
         QVERIFY(removed);
@@ -371,7 +378,7 @@ private slots:
         b.addInstall("hdd1:", "Ghost Two", missing);
         b.run();
         const QStringList results = b.results();
-        QVERIFY2(results.at(0).startsWith("Error (") && results.at(0).contains("missing.iso"),
+        QVERIFY2(results.at(0) == "Error (00000002 (2): No such file or directory)",
                  qPrintable(results.at(0)));
         QCOMPARE(results.at(1), JobComplete);
         QCOMPARE(results.at(2), results.at(0));

@@ -13,8 +13,11 @@
 #include "interpret/ToolFailure.h"
 #include "jobs/JobQueue.h"
 #include "jobs/gui/frmStatus.h"
+#include "operations/BatchModel.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/RenameHandler.h"
+#include "operations/gui/frmBatch.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
 #include "support/TestFiles.h"
@@ -505,6 +508,58 @@ private slots:
                  QStringList{QStringLiteral("compare_iin ") + QuoteArg(iso) + u' ' +
                              QuoteArg(name + QStringLiteral("@hdd0:"))});
         QCOMPARE(this->result(row), result);
+    }
+
+    // A batch of three images made with genisoimage onto the image disk: the one whose
+    // partition name the disk already holds (a game installed by the tool itself, not shown in
+    // the main window) is refused by the check before anything runs; the other two install.
+    void batchOfThreeWithOneRefused() {
+        const QString bars =
+            isoImage(QStringLiteral("Bars-Game"), QStringLiteral("SLUS_209.01"), 4);
+        if (bars.isEmpty())
+            QSKIP("genisoimage is not installed (scripts/deps.sh --test installs it)");
+        const QString quiet =
+            isoImage(QStringLiteral("Quiet Harbor"), QStringLiteral("SLUS_209.02"), 4);
+        const QString night =
+            isoImage(QStringLiteral("Night Loop"), QStringLiteral("SLUS_209.03"), 4);
+        QVERIFY(!quiet.isEmpty() && !night.isEmpty());
+        QString out;
+        QCOMPARE(Run(RealTool(), {"inject_dvd", m_disk, "Bars Game", bars, "SLUS_209.01"}, &out),
+                 0);
+        bench->program->jobQueue().clearJobs();
+        bench->commands.clear();
+        bench->dialogs.clear();
+
+        bench->program->OpenFiles({bars, quiet, night});
+        BatchInstall& batch = bench->program->batchInstall();
+        QTRY_VERIFY(batch.window() && !batch.reading());
+        BatchModel& model = batch.model();
+        QCOMPARE(model.size(), 3);
+        QCOMPARE(model.readyRows(), (QList<int>{0, 1, 2}));
+        QVERIFY2(model.entry(0).refusal.contains(
+                     QStringLiteral("\"Bars-Game\" cannot be installed on [hdd0:]: its partition "
+                                    "name PP.SLUS-20901..BARS_GAME is that of \"Bars Game\", which "
+                                    "is on the disk already")),
+                 qPrintable(BatchModel::StatusText(model.entry(0))));
+        QCOMPARE(model.checkedRows(), (QList<int>{1, 2}));
+
+        batch.window()->cmdAddGames->click();
+        JobQueue& queue = bench->program->jobQueue();
+        QCOMPARE(queue.jobCount(), 2);
+        QCOMPARE(queue.job(1).Name, QStringLiteral("Quiet Harbor"));
+        QCOMPARE(queue.job(2).Name, QStringLiteral("Night Loop"));
+        QVERIFY(bench->commandsWith(QStringLiteral("inject_dvd")).isEmpty());
+        batch.window()->close();
+
+        startJobQueue();
+        QCOMPARE(result(1), QStringLiteral("Complete"));
+        QCOMPARE(result(2), QStringLiteral("Complete"));
+        QString toc;
+        QCOMPARE(Run(RealTool(), {"toc", m_disk}, &toc), 0);
+        for (const char* partition : {"PP.SLUS-20901..BARS_GAME", "PP.SLUS-20902..QUIET_HARBOR",
+                                      "PP.SLUS-20903..NIGHT_LOOP"})
+            QVERIFY2(toc.contains(QLatin1String(partition)), qPrintable(toc));
+        QCOMPARE(toc.count(QStringLiteral("BARS_GAME")), 1);
     }
 
     void notAPs2DiskIsSaid() {

@@ -5,12 +5,16 @@
 #include "app/gui/GuiLock.h"
 #include "config/gui/SettingsWindowHost.h"
 #include "config/gui/frmSettings.h"
+#include "devices/gui/TocSafetyNet.h"
 #include "jobs/JobQueue.h"
+#include "operations/BatchModel.h"
+#include "operations/gui/BatchInstall.h"
 #include "operations/gui/GameOperations.h"
 #include "operations/gui/RenameHandler.h"
 #include "platform/Waits.h"
 #include "support/DeviceBench.h"
 #include "support/TestFiles.h"
+#include "tool/ToolLocation.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -176,6 +180,43 @@ private slots:
                          !balloon.contains("has been backed up") &&
                          !balloon.contains("has been restored") && !balloon.contains("complete!"),
                      qPrintable(balloon));
+    }
+
+    // Where the failure has a place of its own (a queued job's row, a batch entry's status), a
+    // tool that cannot start is said there and no message waits for the user: a queued job
+    // of any command, and every image of a batch.
+    void unattendedStartFailuresAreNotMessages_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a queued job without progress") << "queued modify";
+        QTest::newRow("a batch of images") << "batch";
+    }
+    void unattendedStartFailuresAreNotMessages() {
+        QFETCH(QString, path);
+        Bench b(false);
+        QVERIFY2(b.ready, qPrintable(b.sim.lastError() + b.dialogs.messageTexts().join('|')));
+        const QString other = b.sim.makeImage("other.iso", "dvd", "OTHER", "SLUS_210.02", 1);
+        QVERIFY(b.breakTool(QStringLiteral("not executable")));
+        const QString failure = QStringLiteral("hdl_dump could not be started (Permission denied)");
+        QStringList messagesDuringTheRun;
+        if (path == u"batch") {
+            b.program->OpenFiles({b.image, other});
+            BatchModel& model = b.program->batchInstall().model();
+            QTRY_VERIFY(!b.program->batchInstall().reading());
+            QCOMPARE(model.size(), 2);
+            for (int row = 0; row < 2; ++row)
+                QCOMPARE(BatchModel::StatusText(model.entry(row)),
+                         QStringLiteral("Not read: ") + failure);
+            messagesDuringTheRun = b.dialogs.messageTexts();
+        } else {
+            const int row = b.queue().AddJob("Rename", "hdd1:", "", Game, "", "", "");
+            b.queue().setJobCommand(row, "modify hdd1: " + QuoteArg(Game) + " \"New Name\"");
+            b.program->safetyNet().setEnabled(false); // its question comes before the run
+            b.window.cmdStart->click();
+            QTRY_VERIFY(!b.program->guiLock().isLocked());
+            QCOMPARE(b.queue().jobResult(row), QStringLiteral("Error (") + failure + u')');
+            messagesDuringTheRun = b.dialogs.messageTexts();
+        }
+        QVERIFY2(messagesDuringTheRun.isEmpty(), qPrintable(messagesDuringTheRun.join('|')));
     }
 };
 

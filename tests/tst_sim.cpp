@@ -1,5 +1,6 @@
 // The stand-in hdl_dump, run as Kestova runs it: exact output bytes, error texts, odd arguments,
 // and that what it stores survives installs, extracts, stops and switched-off consoles.
+#include "interpret/TocListing.h"
 #include "operations/PartitionName.h"
 #include "support/DemoListings.h"
 #include "support/SimState.h"
@@ -16,6 +17,11 @@
 
 #include <csignal>
 #include <sys/stat.h>
+
+// A row of the real build is skipped where KESTOVA_REAL_HDL_DUMP_DIR names none.
+#define SKIP_WITHOUT_REAL_TOOL(real, dir)                                                          \
+    if ((real) && (dir).isEmpty())                                                                 \
+    QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run")
 
 namespace {
 
@@ -126,6 +132,13 @@ class TestSim : public QObject {
         ok({"sim_optical", "cd1:", "e:", "none"});
     }
 
+    // The rows of a test that runs the stand-in, and the real 0.9.2 build on a disk image.
+    static void standInAndRealRows() {
+        QTest::addColumn<bool>("real");
+        QTest::newRow("stand-in") << false;
+        QTest::newRow("real 0.9.2") << true;
+    }
+
 private slots:
     void init() {
         dir_ = std::make_unique<QTemporaryDir>();
@@ -193,7 +206,7 @@ private slots:
         };
 
         ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
-        ok({"sim_add_disk", "hdd1:", "100", "formatted"});
+        ok({"sim_add_disk", "hdd1:", "200", "formatted"});
         ok({"sim_add_disk", "hdd2:", "1024", "unformatted"});
         QCOMPARE(run({"inject_dvd", "hdd0:", "Game A", a}).code, 0);
         const Run sim = run(fill({{"{disk}", "hdd0:"},
@@ -323,19 +336,56 @@ private slots:
         ok({"sim_add_game", "hdd1:", "All Flags", "dvd", "1048576", "SLES_512.34",
             "+1+2+3+4+5+6+7+8"});
         const QByteArray out = toc("hdd1:");
-        QCOMPARE(out,
-                 QByteArray("type     size flags          startup       name\r\n"
-                            "DVD 4480000KB 0              SLUS_201.23   Crystal Harbor Legends\r\n"
-                            "CD   614400KB 0              SLUS_200.45   Pixel Racer\r\n"
-                            "DVD 1048576KB 1+2+3+4+5+6+7+8SLES_512.34   All Flags\r\n"
-                            "total 40960MB, used 6144MB, available 34816MB\r\n"));
-        // The columns the program reads: size 5-11, flags 15-29, startup 30-40, name from 44.
-        const QList<QByteArray> lines = out.split('\n');
-        const QByteArray line = lines.at(3).chopped(1);
-        QCOMPARE(line.mid(4, 7).trimmed(), QByteArray("1048576"));
-        QCOMPARE(line.mid(14, 15).trimmed(), QByteArray("1+2+3+4+5+6+7+8"));
-        QCOMPARE(line.mid(29, 11).trimmed(), QByteArray("SLES_512.34"));
-        QCOMPARE(line.mid(43), QByteArray("All Flags"));
+        QCOMPARE(
+            out,
+            QByteArray("type     size flags           dma startup      name\r\n"
+                       "DVD 4480000KB               0 *u4 SLUS_201.23  Crystal Harbor Legends\r\n"
+                       "CD   614400KB               0 *u4 SLUS_200.45  Pixel Racer\r\n"
+                       "DVD 1048576KB 1+2+3+4+5+6+7+8 *u4 SLES_512.34  All Flags\r\n"
+                       "total 40960MB, used 6400MB, available 34560MB\r\n"));
+        // The program's reader takes the columns from the heading.
+        const TocListing listing = ParseTocListing(QString::fromLatin1(out));
+        QCOMPARE(listing.outcome, TocListing::Outcome::Listing);
+        QCOMPARE(listing.games.size(), 3);
+        const GameRow& row = listing.games.at(2);
+        QCOMPARE(row.type, QStringLiteral("DVD"));
+        QCOMPARE(row.sizeText, QStringLiteral("1.00GB"));
+        QCOMPARE(row.flags, QStringLiteral("1+2+3+4+5+6+7+8"));
+        QCOMPARE(row.startup, QStringLiteral("SLES_512.34"));
+        QCOMPARE(row.name, QStringLiteral("All Flags"));
+        QCOMPARE(listing.games.at(1).flags, QString());
+    }
+
+    // The game listing, byte for byte as the real 0.9.2 build prints it (with LF line ends) for
+    // the same installs, which it does on a disk image when KESTOVA_REAL_HDL_DUMP_DIR names it.
+    void gameListingIsTheRealTools_data() { standInAndRealRows(); }
+    void gameListingIsTheRealTools() {
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program);
+        const QString image = makeImage("g.iso", "dvd", "G", "SLUS_200.62", 2);
+        const QList<QStringList> installs{
+            {"inject_dvd", "Plain", image},
+            {"inject_cd", "Cd Game", image, "SLUS_200.63"},
+            {"inject_dvd", "Flagged", image, "SLUS_200.64", "+3+1"},
+            {"inject_dvd", "Long Startup", image, "ABCDEFGHIJKLMNOPQRST"},
+            {"inject_dvd", "Short", image, "SL", "+8"},
+        };
+        for (QStringList args : installs) {
+            args.insert(1, device);
+            const Run r = runTool(program, args);
+            QVERIFY2(r.code == 0, qPrintable(args.join(' ') + " -> " + r.out));
+        }
+        QCOMPARE(runTool(program, {"hdl_toc", device}).out.replace("\r\n", "\n"),
+                 QByteArray("type     size flags           dma startup      name\n"
+                            "DVD    2048KB               0 *u4 SLUS_200.62  Plain\n"
+                            "CD     2048KB               0 *u4 SLUS_200.63  Cd Game\n"
+                            "DVD    2048KB             1+3 *u4 SLUS_200.64  Flagged\n"
+                            "DVD    2048KB               0 *u4 ABCDEFGHIJKL Long Startup\n"
+                            "DVD    2048KB               8 *u4 SL           Short\n"
+                            "total 2048MB, used 768MB, available 1280MB\n"));
     }
 
     void discInformation_data() {
@@ -426,7 +476,8 @@ private slots:
         QTest::newRow("poweroff of an unknown console")
             << QStringList{"poweroff", "127.0.0.9"} << noConsole;
         QTest::newRow("toc of an unformatted disk")
-            << QStringList{"hdl_toc", "hdd1:"} << QByteArray("hdd1: not a PlayStation 2 HDD.\r\n");
+            << QStringList{"hdl_toc", "hdd1:"}
+            << QByteArray("hdd1: APA partition is broken; aborting.\r\n");
         QTest::newRow("name taken")
             << QStringList{"inject_dvd", "hdd0:", "Sample Game One", "cd0:", "SLUS_201.23"}
             << QByteArray(
@@ -440,7 +491,7 @@ private slots:
             << QStringList{"dump", "cd1:", "out.iso"} << QByteArray("The device is not ready.\r\n");
         QTest::newRow("extract of a missing game")
             << QStringList{"extract", "hdd0:", "Nope", "out.iso"}
-            << QByteArray("hdd0: no such partition: \"Nope\".\r\n");
+            << QByteArray("hdd0: partition not found: \"Nope\".\r\n");
         QTest::newRow("extract over an existing file")
             << QStringList{"extract", "hdd0:", "Sample Game One", "existing.iso"}
             << QByteArray("existing.iso: The file exists.\r\n");
@@ -449,7 +500,7 @@ private slots:
             << QByteArray("+9: The parameter is incorrect.\r\n");
         QTest::newRow("missing image file")
             << QStringList{"inject_dvd", "hdd0:", "X", "nothing.iso"}
-            << QByteArray("nothing.iso: No such file or directory.\r\n");
+            << QByteArray("00000002 (2): No such file or directory\r\n");
         QTest::newRow("partition name taken by another name")
             << QStringList{"inject_dvd", "hdd0:", "Sample-Game-One", "cd0:", "SLUS_201.23"}
             << QByteArray(
@@ -471,6 +522,121 @@ private slots:
         QCOMPARE(snapshot(), before);
         QCOMPARE(ReadFileBytes(existing.fileName()), QByteArray("keep me"));
         QVERIFY(!QFile::exists(file("out.iso")));
+    }
+
+    // The words and statuses of failures, as the real 0.9.2 build gives them (measured with it;
+    // it runs the same commands on disk images when KESTOVA_REAL_HDL_DUMP_DIR names it). In the
+    // arguments and texts {disk} is a PS2 disk holding "Game A" (of {a.iso}), {other} another
+    // PS2 disk, {blank} a disk that is not a PS2 disk, {a.iso} an image file; a device's name
+    // is followed by its colon, as "hdd0:" by its own.
+    void failureWordsAreTheRealTools_data() {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<int>("status");
+        const QString broken = QStringLiteral("APA partition is broken; aborting.");
+        const QString noFile = QStringLiteral("00000002 (2): No such file or directory");
+        const QString unknown =
+            QStringLiteral("unknown device: partition not found: \"unknown partition\".");
+        QTest::newRow("list an unformatted disk")
+            << QStringList{"hdl_toc", "{blank}"} << "{blank}: " + broken << 107;
+        QTest::newRow("partitions of an unformatted disk")
+            << QStringList{"toc", "{blank}"} << "{blank}: " + broken << 107;
+        QTest::newRow("install onto an unformatted disk")
+            << QStringList{"inject_dvd", "{blank}", "New", "{a.iso}"} << "{blank}: " + broken
+            << 107;
+        QTest::newRow("extract from an unformatted disk")
+            << QStringList{"extract", "{blank}", "New", "{out}"} << "{blank}: " + broken << 107;
+        QTest::newRow("rename on an unformatted disk")
+            << QStringList{"modify", "{blank}", "A", "B"} << "{blank}: " + broken << 107;
+        QTest::newRow("check an unformatted disk")
+            << QStringList{"diag", "{blank}"} << "{blank}: not a PlayStation 2 HDD." << 101;
+        QTest::newRow("game on an unformatted disk")
+            << QStringList{"cdvd_info2", "N@{blank}"} << "N@{blank}: " + broken << 107;
+        QTest::newRow("copy from an unformatted disk")
+            << QStringList{"inject_dvd", "{other}", "New", "N@{blank}"} << "{other}: " + broken
+            << 107;
+        QTest::newRow("compare with an unformatted disk")
+            << QStringList{"compare_iin", "{a.iso}", "N@{blank}"} << "unknown device: " + broken
+            << 107;
+        QTest::newRow("extract a missing game")
+            << QStringList{"extract", "{disk}", "Missing", "{out}"}
+            << "{disk}: partition not found: \"Missing\"." << 103;
+        QTest::newRow("extract a game of an empty name")
+            << QStringList{"extract", "{disk}", "", "{out}"} << "{disk}: partition not found: \"\"."
+            << 103;
+        QTest::newRow("rename a missing game")
+            << QStringList{"modify", "{disk}", "Missing", "B"}
+            << "{disk}: partition not found: \"Missing\"." << 103;
+        QTest::newRow("information of a missing game")
+            << QStringList{"cdvd_info2", "Missing@{disk}"}
+            << "Missing@{disk}: partition not found: \"unknown partition\"." << 103;
+        QTest::newRow("information of a game of an empty name")
+            << QStringList{"cdvd_info2", "@{disk}"}
+            << "@{disk}: partition not found: \"unknown partition\"." << 103;
+        QTest::newRow("information of a game on no device")
+            << QStringList{"cdvd_info2", "X@nodev"} << noFile << 1;
+        QTest::newRow("information of a missing file")
+            << QStringList{"cdvd_info2", "missing-file"} << noFile << 1;
+        QTest::newRow("copy a missing game")
+            << QStringList{"inject_dvd", "{other}", "New", "Missing@{disk}"}
+            << "{other}: partition not found: \"New\"." << 103;
+        QTest::newRow("copy a game of an empty name")
+            << QStringList{"inject_dvd", "{other}", "New", "@{disk}"}
+            << "{other}: partition not found: \"New\"." << 103;
+        QTest::newRow("copy a game from no device")
+            << QStringList{"inject_dvd", "{other}", "New", "X@nodev"} << noFile << 1;
+        QTest::newRow("install a missing file")
+            << QStringList{"inject_dvd", "{other}", "New", "missing-file"} << noFile << 1;
+        QTest::newRow("compare with a missing game")
+            << QStringList{"compare_iin", "{a.iso}", "Missing@{disk}"} << unknown << 103;
+        QTest::newRow("compare a game of an empty name")
+            << QStringList{"compare_iin", "@{disk}", "{a.iso}"} << unknown << 103;
+        QTest::newRow("compare with a game on no device")
+            << QStringList{"compare_iin", "{a.iso}", "X@nodev"} << noFile << 1;
+    }
+    void failureWordsAreTheRealTools() {
+        QFETCH(QStringList, args);
+        QFETCH(QString, words);
+        QFETCH(int, status);
+        const QString image = makeImage("a.iso", "dvd", "GAME A", "SLUS_100.01", 2);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        for (const QString& dir : realDir.isEmpty() ? QStringList{""} : QStringList{"", realDir}) {
+            const bool real = !dir.isEmpty();
+            QString program;
+            const QString disk = ps2Disk(dir, program, 1024);
+            QString other = QStringLiteral("hdd1:"), blank = QStringLiteral("hdd2:");
+            if (real) {
+                other = file("other.img");
+                blank = file("blank.img");
+                for (const QString& path : {other, blank}) {
+                    QFile f(path);
+                    QVERIFY(f.open(QIODevice::WriteOnly) && f.resize(512LL << 20));
+                }
+                QCOMPARE(runTool(dir + "/hdl_dump-0.9.0-files", {"initialize", other}).code, 0);
+            } else {
+                ok({"sim_add_disk", "hdd1:", "1024", "formatted"});
+                ok({"sim_add_disk", "hdd2:", "512", "unformatted"});
+            }
+            QCOMPARE(runTool(program, {"inject_dvd", disk, "Game A", image}).code, 0);
+            // A device's colon follows its name: "hdd0:" has its own.
+            const auto fill = [&](QString text) {
+                for (const auto& [key, device] : {std::pair{QStringLiteral("{disk}"), disk},
+                                                  {QStringLiteral("{other}"), other},
+                                                  {QStringLiteral("{blank}"), blank}})
+                    text.replace(key + ':', device.endsWith(':') ? device : device + ':')
+                        .replace(key, device);
+                return text.replace("{a.iso}", image).replace("{out}", file("out.iso"));
+            };
+            QStringList filled;
+            for (const QString& arg : args)
+                filled << fill(arg);
+            const Run r = runTool(program, filled);
+            const QString label = real ? QStringLiteral("real: ") : QStringLiteral("stand-in: ");
+            QVERIFY2(r.code == status, qPrintable(label + r.out));
+            QCOMPARE(QString::fromUtf8(r.out).trimmed(), fill(words));
+            QVERIFY(!QFile::exists(file("out.iso")));
+            QDir(statePath()).removeRecursively();
+        }
     }
 
     void oddArguments_data() {
@@ -546,9 +712,10 @@ private slots:
         QCOMPARE(in.code, 0);
         QVERIFY(in.out.endsWith("100%\r"));
         QCOMPARE(in.out.count("100%"), 1);
-        QCOMPARE(toc("hdd0:"), QByteArray("type     size flags          startup       name\r\n"
-                                          "DVD    5120KB 0              SLUS_123.45   My Game\r\n"
-                                          "total 1024MB, used 128MB, available 896MB\r\n"));
+        QCOMPARE(toc("hdd0:"),
+                 QByteArray("type     size flags           dma startup      name\r\n"
+                            "DVD    5120KB               0 *u4 SLUS_123.45  My Game\r\n"
+                            "total 1024MB, used 256MB, available 768MB\r\n"));
 
         const Run again = run({"inject_dvd", "hdd0:", "My Game", image});
         QCOMPARE(again.out,
@@ -564,14 +731,14 @@ private slots:
         ok({"modify", "hdd0:", "My Game", "Renamed Game"});
         QCOMPARE(run({"inject_cd", "hdd0:", "Flagged", image, "", "+3+1"}).code, 0);
         QCOMPARE(run({"inject_cd", "hdd2:", "Flagged Copy", "Flagged@hdd0:"}).code, 0);
-        QVERIFY(
-            toc("hdd2:").contains("CD     5120KB 1+3            SLUS_123.45   Flagged Copy\r\n"));
+        QVERIFY(toc("hdd2:").contains(
+            "CD     5120KB             1+3 *u4 SLUS_123.45  Flagged Copy\r\n"));
         QCOMPARE(run({"extract", "hdd2:", "Flagged Copy", file("copy.iso")}).code, 0);
         QCOMPARE(ReadFileBytes(file("copy.iso")), ReadFileBytes(image));
 
         ok({"delete", "hdd0:", "Renamed Game"});
         ok({"delete", "hdd0:", "Flagged"});
-        QVERIFY(toc("hdd0:").endsWith("total 1024MB, used 0MB, available 1024MB\r\n"));
+        QVERIFY(toc("hdd0:").endsWith("total 1024MB, used 128MB, available 896MB\r\n"));
     }
 
     void compareFindsAChangedByte() {
@@ -599,23 +766,18 @@ private slots:
         QVERIFY2(changed.out.endsWith("Contents are different.\r\n"), changed.out.constData());
         QVERIFY(!changed.out.contains("100%"));
         QCOMPARE(run({"compare_iin", image, "Gone@hdd0:"}).out,
-                 QByteArray("hdd0: no such partition: \"Gone\".\r\n"));
+                 QByteArray("unknown device: partition not found: \"unknown partition\".\r\n"));
     }
 
     // name@device names a game on a device, and the name ends at the first "@": a game whose
     // name holds one cannot be read that way, while commands that take the name as an argument
     // of its own still reach it. The stand-in answers as the real tool does; the real 0.9.2
     // build runs the same steps on a disk image when KESTOVA_REAL_HDL_DUMP_DIR names it.
-    void nameAtDeviceEndsAtTheFirstAt_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void nameAtDeviceEndsAtTheFirstAt_data() { standInAndRealRows(); }
     void nameAtDeviceEndsAtTheFirstAt() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         const QString image = makeImage("at.iso", "cd", "AT", "SLUS_200.01", 4);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program);
@@ -626,7 +788,7 @@ private slots:
         // Read as the game "A" on a device "B@...", which does not exist.
         const Run atName = runTool(program, {"compare_iin", image, "A@B@" + device});
         QVERIFY2(atName.code != 0 && !atName.out.contains("100%"), atName.out.constData());
-        QVERIFY2(atName.out.contains(real ? "No such file or directory" : "No such device."),
+        QVERIFY2(atName.out.contains("00000002 (2): No such file or directory"),
                  atName.out.constData());
         const Run copy = runTool(program, {"inject_cd", device, "Copy", "A@B@" + device});
         QVERIFY2(copy.code != 0, copy.out.constData());
@@ -713,34 +875,37 @@ private slots:
         }
     }
 
-    // The partition listing has the real tool's columns, and the space of the games.
+    // The partition listing has the real tool's columns, and the space of the games and of the
+    // disk's own first partition. The real 0.9.2 build lists a disk image the same way when
+    // KESTOVA_REAL_HDL_DUMP_DIR names it (with LF line ends).
+    void partitionListingIsTheRealTools_data() { standInAndRealRows(); }
     void partitionListingIsTheRealTools() {
-        ok({"sim_add_disk", "hdd0:", "2048", "formatted"});
-        const QString small = makeImage("s.iso", "cd", "S", "SLUS_999.99", 1);
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program);
+        // The real build reads no CD image of the stand-in's writer (its SYSTEM.CNF says BOOT).
+        const QString small = makeImage("s.iso", "dvd", "S", "SLUS_999.99", 1);
         const QString big = makeImage("b.iso", "dvd", "B", "SLUS_123.45", 300);
-        QCOMPARE(run({"inject_dvd", "hdd0:", "Big one", big}).code, 0);
-        QCOMPARE(run({"inject_cd", "hdd0:", "Small", small}).code, 0);
-        QCOMPARE(run({"toc", "hdd0:"}).out,
-                 QByteArray("type   start     #parts size name\r\n"
-                            "0x0001 00000000.:  1   128MB __mbr\r\n"
-                            "0x1337 00040000.:  3   384MB PP.SLUS-12345..BIG_ONE\r\n"
-                            "0x1337 00100000.:  1   128MB PP.SLUS-99999..SMALL\r\n"
-                            "Total slice size: 2048MB, used: 512MB, available: 1536MB\r\n"));
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Big one", big}).code, 0);
+        QCOMPARE(runTool(program, {"inject_cd", device, "Small", small}).code, 0);
+        QCOMPARE(runTool(program, {"toc", device}).out.replace("\r\n", "\n"),
+                 QByteArray("type   start     #parts size name\n"
+                            "0x0001 00000000.:  1   128MB __mbr\n"
+                            "0x1337 00040000.:  3   384MB PP.SLUS-12345..BIG_ONE\n"
+                            "0x1337 00100000.:  1   128MB PP.SLUS-99999..SMALL\n"
+                            "Total slice size: 2048MB, used: 640MB, available: 1408MB\n"));
     }
 
     // The tool refuses a second game of the same partition name, naming the new game (exit
     // 110), and a rename whose new partition name another game holds, naming the game being
     // renamed; games of one name with different startup files both install.
-    void samePartitionNameIsRefused_data() {
-        QTest::addColumn<bool>("real");
-        QTest::newRow("stand-in") << false;
-        QTest::newRow("real 0.9.2") << true;
-    }
+    void samePartitionNameIsRefused_data() { standInAndRealRows(); }
     void samePartitionNameIsRefused() {
         QFETCH(bool, real);
         const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
-        if (real && realDir.isEmpty())
-            QSKIP("KESTOVA_REAL_HDL_DUMP_DIR is not set: no real hdl_dump to run");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
         const QString image = makeImage("g.iso", "dvd", "G", "SLUS_999.99", 1);
         QString program;
         const QString device = ps2Disk(real ? realDir : QString(), program);
@@ -766,39 +931,95 @@ private slots:
         QCOMPARE(listing.count(part1.toUtf8()), 2);
     }
 
+    // Space as the real tool counts it: the disk in whole 128 MB parts, its first partition
+    // (__mbr) used, and each game its data and 4 MB in whole parts; an image's size in whole
+    // sectors of 2048 bytes. The real 0.9.2 build runs the same steps on a disk image when
+    // KESTOVA_REAL_HDL_DUMP_DIR names it (0.9.0 deletes there, as 0.9.2 cannot).
+    void spaceIsCountedInWholeBlocks_data() { standInAndRealRows(); }
     void spaceIsCountedInWholeBlocks() {
-        ok({"sim_add_disk", "hdd0:", "256", "formatted"});
-        ok({"sim_add_game", "hdd0:", "One", "cd", "131072", "SLUS_000.01"}); // 128 MB
-        ok({"sim_add_game", "hdd0:", "Two", "cd", "1", "SLUS_000.02"});      // still one block
-        QVERIFY(toc("hdd0:").endsWith("total 256MB, used 256MB, available 0MB\r\n"));
-        const Run r = run({"sim_add_game", "hdd0:", "Three", "cd", "1", "SLUS_000.03"});
-        QCOMPARE(r.out, QByteArray("hdd0: not enough free space.\r\n"));
-        ok({"delete", "hdd0:", "Two"});
-        ok({"sim_add_game", "hdd0:", "Three", "cd", "131072", "SLUS_000.03"});
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program, 600);
+        const auto image = [&](const QString& name, qint64 kilobytes) {
+            const QString path = makeImage(name, "dvd", "G", "SLUS_000.01", 1);
+            QFile f(path);
+            [&] { QVERIFY(f.resize(kilobytes * 1024)); }();
+            return path;
+        };
+        const auto lastLine = [&](const QString& verb) {
+            const QList<QByteArray> lines =
+                runTool(program, {verb, device}).out.trimmed().split('\n');
+            return lines.last().trimmed();
+        };
+        QCOMPARE(lastLine("hdl_toc"), QByteArray("total 512MB, used 128MB, available 384MB"));
+        // 124 MB of data and the 4 MB fill one part exactly; 2 KB more takes a second part.
+        QCOMPARE(runTool(program, {"inject_dvd", device, "One", image("one.iso", 126976)}).code, 0);
+        const QString two = image("two.iso", 126978);
+        // A part of a sector at the end is left out.
+        QVERIFY(QFile(two).resize(126978 * 1024 + 1000));
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Two", two}).code, 0);
+        const Run listing = runTool(program, {"hdl_toc", device});
+        QVERIFY2(listing.out.contains(" 126976KB ") && listing.out.contains(" 126978KB "),
+                 listing.out.constData());
+        QCOMPARE(lastLine("hdl_toc"), QByteArray("total 512MB, used 512MB, available 0MB"));
+        QVERIFY(runTool(program, {"toc", device}).out.contains(".:  2   256MB PP.SLUS-00001..TWO"));
+        const QString three = image("three.iso", 2048);
+        const Run full = runTool(program, {"inject_dvd", device, "Three", three});
+        QCOMPARE(full.code, 106);
+        QCOMPARE(QString::fromUtf8(full.out).trimmed(),
+                 (real ? device + ": " : device + " ") + "not enough free space.");
+        const QString remover = real ? realDir + "/hdl_dump-0.9.0-files" : program;
+        QCOMPARE(runTool(remover, {"delete", device, "One"}).code, 0);
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Three", three}).code, 0);
+        // The partition listing gives the disk's whole size.
+        QCOMPARE(lastLine("toc"),
+                 QByteArray("Total slice size: 600MB, used: 512MB, available: 0MB"));
     }
 
     void namesAreKeptAsTheListShowsThem() {
         ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
         const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
         QCOMPARE(run({"inject_cd", "hdd0:", "  Spaced Game ", image}).code, 0);
-        QVERIFY(toc("hdd0:").contains("   Spaced Game\r\n"));
+        QVERIFY(toc("hdd0:").contains("SLUS_123.45  Spaced Game\r\n"));
         // What the game list shows finds the game again.
         ok({"modify", "hdd0:", "Spaced Game", "Renamed "});
-        QVERIFY(toc("hdd0:").contains("   Renamed\r\n"));
+        QVERIFY(toc("hdd0:").contains("SLUS_123.45  Renamed\r\n"));
         ok({"delete", "hdd0:", "Renamed"});
-        QVERIFY(toc("hdd0:").endsWith("used 0MB, available 1024MB\r\n"));
+        QVERIFY(toc("hdd0:").endsWith("used 128MB, available 896MB\r\n"));
     }
 
+    // A startup argument is written as given, an empty one too (the partition is then "PP."),
+    // and without one the image's; a source with nothing to boot is refused, naming the target.
+    // The real 0.9.2 build runs the same steps on a disk image when KESTOVA_REAL_HDL_DUMP_DIR
+    // names it.
+    void startupArgumentOverridesTheImage_data() { standInAndRealRows(); }
     void startupArgumentOverridesTheImage() {
-        ok({"sim_add_disk", "hdd0:", "1024", "formatted"});
-        const QString image = makeImage("g.iso", "cd", "G", "SLUS_123.45", 1);
-        QCOMPARE(run({"inject_cd", "hdd0:", "G", image, "SCES_000.01"}).code, 0);
-        QVERIFY(toc("hdd0:").contains("SCES_000.01   G\r\n"));
+        QFETCH(bool, real);
+        const QString realDir = qEnvironmentVariable("KESTOVA_REAL_HDL_DUMP_DIR");
+        SKIP_WITHOUT_REAL_TOOL(real, realDir);
+        QString program;
+        const QString device = ps2Disk(real ? realDir : QString(), program, 1024);
+        const QString image = makeImage("g.iso", "dvd", "G", "SLUS_123.45", 1);
+        QCOMPARE(runTool(program, {"inject_cd", device, "G", image, "SCES_000.01"}).code, 0);
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Empty", image, ""}).code, 0);
+        const QString listing = QString::fromUtf8(runTool(program, {"hdl_toc", device}).out);
+        QVERIFY2(listing.contains(QRegularExpression("SCES_000.01  G\r?\n")), qPrintable(listing));
+        QVERIFY2(listing.contains(QRegularExpression(" \\*u4              Empty\r?\n")),
+                 qPrintable(listing));
+        QVERIFY(runTool(program, {"toc", device}).out.contains("MB PP.\n") ||
+                runTool(program, {"toc", device}).out.contains("MB PP.\r\n"));
+        // A copy boots what the game's own SYSTEM.CNF names, whatever it was installed with.
+        QCOMPARE(runTool(program, {"inject_dvd", device, "Copy", "Empty@" + device}).code, 0);
+        QVERIFY(runTool(program, {"hdl_toc", device}).out.contains("SLUS_123.45  Copy"));
         // A disc with nothing to boot needs a startup file from the caller.
         const QString photos = makeImage("p.iso", "foreign", "P", "", 1);
-        const Run refused = run({"inject_cd", "hdd0:", "P", photos});
-        QCOMPARE(refused.out, photos.toUtf8() + ": not a Playstation CD-ROM/DVD-ROM.\r\n");
-        QCOMPARE(run({"inject_cd", "hdd0:", "P", photos, "SLUS_000.02"}).code, 0);
+        const Run refused = runTool(program, {"inject_dvd", device, "P", photos});
+        QCOMPARE(refused.code, 112);
+        QCOMPARE(QString::fromUtf8(refused.out).trimmed(),
+                 (real ? device + ": " : device + " ") + "not a Playstation CD-ROM/DVD-ROM.");
+        QCOMPARE(runTool(program, {"inject_cd", device, "P", photos, "SLUS_000.02"}).code, 0);
     }
 
     void progressLinesAndInterruptLeaveTheListAsItWas() {
@@ -1027,13 +1248,17 @@ private slots:
         ok({"modify", "hdd0:", "Second", "Second Renamed"});
         QVERIFY(toc("hdd0:").contains("Second Renamed"));
         ok({"restore_toc", "hdd0:", file("toc.bak")});
-        QVERIFY(toc("hdd0:").contains("   Second\r\n"));
+        QVERIFY(toc("hdd0:").contains("SLUS_000.02  Second\r\n"));
         QVERIFY(!toc("hdd0:").contains("Renamed"));
 
         ok({"initialize", "hdd1:"});
-        QCOMPARE(toc("hdd1:"), QByteArray("type     size flags          startup       name\r\n"
-                                          "total 75MB, used 0MB, available 75MB\r\n"));
+        // As with the real tool, a disk too small for one 128 MB part holds no table that reads.
+        QCOMPARE(toc("hdd1:"), QByteArray("hdd1: APA partition is broken; aborting.\r\n"));
         QVERIFY(run({"query"}).out.contains("\thdd1: 75 MB, formatted Playstation 2 HDD\r\n"));
+        ok({"sim_add_disk", "hdd4:", "1000", "unformatted"});
+        ok({"initialize", "hdd4:"});
+        QCOMPARE(toc("hdd4:"), QByteArray("type     size flags           dma startup      name\r\n"
+                                          "total 896MB, used 128MB, available 768MB\r\n"));
 
         ok({"poweroff", "127.0.0.2"});
         QVERIFY(toc("127.0.0.2").startsWith("A connection attempt failed"));

@@ -240,7 +240,7 @@ private slots:
     void requestsAreClassified() {
         QFETCH(QByteArray, received);
         QFETCH(int, request);
-        QCOMPARE(int(ClassifyStatusRequest(received)), request);
+        QCOMPARE(int(ReadStatusRequest(received).request), request);
     }
 
     void requestTargets_data() {

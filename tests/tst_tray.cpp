@@ -206,6 +206,8 @@ void TestTray::restoreShowsTheStatusWindowWhenItHasProgress() {
     f.tray.doubleClick();
     QVERIFY(f.window.isVisible());
     QCOMPARE(f.status.isVisible(), statusShown);
+    // The window with the progress is the one in front.
+    QTRY_COMPARE(QApplication::activeWindow(), statusShown ? &f.status : &f.window);
 }
 
 void TestTray::doubleClickWhileShownChangesNothing() {

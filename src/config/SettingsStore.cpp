@@ -1,5 +1,6 @@
 #include "config/SettingsStore.h"
 
+#include "interpret/TextRules.h"
 #include "platform/FileWrite.h"
 #include "platform/OrdinaryFile.h"
 #include "platform/ProgramFolder.h"
@@ -240,4 +241,8 @@ void Settings::report(const IniResult& result) const {
     m_reported = true;
     if (m_problem)
         m_problem(SettingsProblemText(m_file, result));
+}
+
+bool BalloonsOn(const Settings& settings) {
+    return value(settings.read(QStringLiteral("BalloonTips"))) == 0;
 }

@@ -114,3 +114,6 @@ private:
     mutable QList<QPair<QString, QString>> m_unsaved; // key as written, value
     mutable bool m_reported = false;
 };
+
+// Whether balloons are shown: "BalloonTips" is 0 unless the user turned them off.
+bool BalloonsOn(const Settings& settings);

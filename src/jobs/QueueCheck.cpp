@@ -1,5 +1,6 @@
 #include "jobs/QueueCheck.h"
 
+#include "interpret/PartitionListing.h"
 #include "interpret/TextRules.h"
 #include "jobs/JobQueue.h"
 #include "operations/InstallRequest.h"
@@ -94,6 +95,21 @@ DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB) {
         table.freeMB = value(freeSpaceMB);
     for (const GameRow& game : games)
         table.partitions << Partition(game.startup, game.name);
+    return table;
+}
+
+DiskTable DiskTableOf(const PartitionListing& partitions, const TocListing& games) {
+    DiskTable table;
+    table.partitions = partitions.partitions;
+    // The game listing counts the disk in the whole parts the tool allocates, as the Install
+    // page's own check does; the partition listing's slice may hold a last part that is unusable.
+    if (games.outcome == TocListing::Outcome::Listing) {
+        table.games = games.games;
+        if (!games.spaceLines.isEmpty())
+            table.freeMB = games.spaceLines.first().totalMB - games.spaceLines.first().usedMB;
+    }
+    if (!table.freeMB)
+        table.freeMB = partitions.availableMB;
     return table;
 }
 
@@ -223,10 +239,28 @@ bool InstalledGameListed(const QList<GameRow>& games, const JobRecord& job,
     return false;
 }
 
+namespace {
+
+// "<heading>\r\n\r\n<each item, a blank line between>\r\n\r\n<question>".
+QString ListQuestion(const QString& heading, const QStringList& items, const QString& question) {
+    const QString gap = QStringLiteral("\r\n\r\n");
+    return heading + gap + items.join(gap) + gap + question;
+}
+
+} // namespace
+
 QString RefusedJobsQuestion(const QStringList& refusals) {
-    return QStringLiteral("The tool would refuse %1 of the queued installs:\r\n\r\n")
-               .arg(refusals.size()) +
-           refusals.join(QStringLiteral("\r\n\r\n")) +
-           QStringLiteral("\r\n\r\nRun the other jobs? Those installs are left out of this run "
-                          "and marked with the reason. Choose No to go back to the job queue.");
+    return ListQuestion(
+        QStringLiteral("The tool would refuse %1 of the queued installs:").arg(refusals.size()),
+        refusals,
+        QStringLiteral("Run the other jobs? Those installs are left out of this run and marked "
+                       "with the reason. Choose No to go back to the job queue."));
+}
+
+QString BatchWarningsQuestion(const QStringList& warnings) {
+    return ListQuestion(
+        QStringLiteral("%1 of the checked games may be worth a second look:").arg(warnings.size()),
+        warnings,
+        QStringLiteral("Add them to the job queue all the same? Choose No to go back and change "
+                       "or uncheck them."));
 }

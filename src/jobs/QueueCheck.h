@@ -9,6 +9,7 @@
 #include <optional>
 
 struct InstallRequest;
+struct PartitionListing;
 struct JobRecord;
 
 // The check of pending installs before they are queued and before a run starts: what the tool
@@ -66,6 +67,11 @@ QList<InstallVerdict> CheckInstalls(const QList<PlannedInstall>& installs,
 // for those games.
 DiskTable DiskTableOf(const QList<GameRow>& games, const QString& freeSpaceMB);
 
+// The table of a disk as the tool lists it: every partition from its partition listing, the
+// games and the free space from its game listing (the partition listing's space when that was
+// not read).
+DiskTable DiskTableOf(const PartitionListing& partitions, const TocListing& games);
+
 // The result of an install that ended done but is not in the table read after it.
 inline const QString NotOnDiskResult = QStringLiteral("Error (not on the disk after the install)");
 
@@ -77,3 +83,6 @@ bool InstalledGameListed(const QList<GameRow>& games, const JobRecord& job,
 
 // The question at Start when some installs would be refused.
 QString RefusedJobsQuestion(const QStringList& refusals);
+
+// The question before checked entries of a batch with warnings are queued.
+QString BatchWarningsQuestion(const QStringList& warnings);

@@ -12,11 +12,11 @@ const QString DvdRom = QStringLiteral("DVD-ROM");
 const QString MissingName = QStringLiteral("Please enter a name for the game to be added.");
 } // namespace
 
-QStringList EachInstallProblem(const QList<InstallRequest>& requests) {
-    QStringList problems;
+QList<BatchVerdict> EachInstallProblem(const QList<InstallRequest>& requests) {
+    QList<BatchVerdict> verdicts;
     for (const InstallRequest& request : requests)
-        problems << InstallRequestProblem(request, MissingName);
-    return problems;
+        verdicts << BatchVerdict{InstallRequestProblem(request, MissingName), {}};
+    return verdicts;
 }
 
 InstallRequest BatchRequest(const InstallRequest& base, const BatchEntry& entry) {
@@ -49,7 +49,10 @@ QString BatchModel::StatusText(const BatchEntry& entry) {
     case BatchEntry::State::Reading:
         return QStringLiteral("Reading");
     case BatchEntry::State::Ready:
-        return entry.refusal.isEmpty() ? QStringLiteral("Ready") : entry.refusal;
+        if (!entry.refusal.isEmpty())
+            return entry.refusal;
+        return entry.warning.isEmpty() ? QStringLiteral("Ready")
+                                       : QStringLiteral("Warning: ") + entry.warning;
     case BatchEntry::State::NotGame:
         return QStringLiteral("Not a PS2 game: ") + entry.reason;
     case BatchEntry::State::Failed:
@@ -262,17 +265,21 @@ void BatchModel::setFlags(int row, const CompatFlagSet& flags) {
     changedRow(row);
 }
 
-void BatchModel::setRefusals(const QList<int>& rows, const QStringList& refusals) {
-    for (int i = 0; i < rows.size() && i < refusals.size(); ++i) {
+void BatchModel::setVerdicts(const QList<int>& rows, const QList<BatchVerdict>& verdicts) {
+    for (int i = 0; i < rows.size() && i < verdicts.size(); ++i) {
         BatchEntry& e = m_entries[rows.at(i)];
-        if (e.refusal == refusals.at(i))
+        const BatchVerdict& verdict = verdicts.at(i);
+        if (e.refusal == verdict.refusal && e.warning == verdict.warning)
             continue;
-        const bool wasRefused = !e.refusal.isEmpty();
-        e.refusal = refusals.at(i);
-        if (!e.refusal.isEmpty())
-            e.checked = false;
-        else if (wasRefused)
-            e.checked = true;
+        if (e.refusal != verdict.refusal) {
+            const bool wasRefused = !e.refusal.isEmpty();
+            if (!verdict.refusal.isEmpty())
+                e.checked = false;
+            else if (wasRefused)
+                e.checked = true;
+        }
+        e.refusal = verdict.refusal;
+        e.warning = verdict.refusal.isEmpty() ? verdict.warning : QString();
         changedRow(rows.at(i));
     }
 }
@@ -292,6 +299,14 @@ QList<int> BatchModel::weighedRows() const {
         if (!m_entries.at(row).leftOut)
             rows << row;
     }
+    return rows;
+}
+
+QList<int> BatchModel::warnedRows() const {
+    QList<int> rows;
+    for (int row : checkedRows())
+        if (!m_entries.at(row).warning.isEmpty())
+            rows << row;
     return rows;
 }
 

@@ -25,16 +25,25 @@ struct BatchEntry {
     CompatFlagSet flags{};
     QString reason;  // why it is not a game or was not read
     QString refusal; // why the check refuses to queue it; empty when it may be queued
+    QString warning; // what the check finds worth a look before it is queued (not a refusal)
     bool checked = false;
     bool leftOut = false; // unchecked by the user: not weighed against the others
 };
 
-// The check of the installs a batch would queue: one text for each request, empty when it may
-// be queued, otherwise the reason. The requests are given together, so a check may weigh them
-// against each other (repeats, the space they need together).
-using BatchCheck = std::function<QStringList(const QList<InstallRequest>&)>;
+// What the check says of one install of a batch: why it may not be queued (empty when it may),
+// and what is worth a look before it is queued all the same.
+struct BatchVerdict {
+    QString refusal;
+    QString warning;
+    bool operator==(const BatchVerdict&) const = default;
+};
+
+// The check of the installs a batch would queue: one verdict for each request. The requests
+// are given together, so a check may weigh them against each other (repeats, the space they
+// need together).
+using BatchCheck = std::function<QList<BatchVerdict>(const QList<InstallRequest>&)>;
 // Each request checked on its own, as the Install page checks one.
-QStringList EachInstallProblem(const QList<InstallRequest>& requests);
+QList<BatchVerdict> EachInstallProblem(const QList<InstallRequest>& requests);
 
 // The install of an entry: the target, free space and settings of base (the main window's
 // request as it stands) with the entry's image, name, startup, type, flags and size.
@@ -88,14 +97,16 @@ public:
     // Names that the user has not typed follow the new rule.
     void setNameSource(BatchNameSource names);
     void setFlags(int row, const CompatFlagSet& flags);
-    // The check's answer for every Ready entry, in row order (see readyRows). A refused entry is
-    // unchecked; one the check accepts again is checked again.
-    void setRefusals(const QList<int>& rows, const QStringList& refusals);
+    // The check's verdicts of these Ready entries, in row order (see weighedRows). A refused
+    // entry is unchecked; one the check accepts again is checked again.
+    void setVerdicts(const QList<int>& rows, const QList<BatchVerdict>& verdicts);
 
     QList<int> readyRows() const;
     // The Ready entries that the user has not left out: those the check weighs together.
     QList<int> weighedRows() const;
     QList<int> checkedRows() const;
+    // The checked entries with a warning.
+    QList<int> warnedRows() const;
 
     static QString StatusText(const BatchEntry& entry);
 

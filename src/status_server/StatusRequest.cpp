@@ -73,14 +73,6 @@ StatusTarget ReadStatusRequest(QByteArrayView received, bool ended) {
     return {StatusRequest::Json, fromRowOf(query)};
 }
 
-StatusRequest ClassifyStatusRequest(QByteArrayView received, bool ended) {
-    return ReadStatusRequest(received, ended).request;
-}
-
-bool IsUnansweredRequestHead(QByteArrayView received) {
-    return !received.contains("GET") && headEndFrom(received, 0) >= 0;
-}
-
 StatusRequestReader::State StatusRequestReader::add(QByteArrayView bytes) {
     if (m_state != State::Reading)
         return m_state;

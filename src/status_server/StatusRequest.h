@@ -25,10 +25,6 @@ struct StatusTarget {
 // says the connection has ended, which ends the line too. Its target "/status.json" (a query
 // after "?" allowed) asks for the JSON answer, any other the page.
 StatusTarget ReadStatusRequest(QByteArrayView received, bool ended = false);
-StatusRequest ClassifyStatusRequest(QByteArrayView received, bool ended = false);
-// Whether the request's head has ended (an empty line) without any "GET": it will never be
-// answered.
-bool IsUnansweredRequestHead(QByteArrayView received);
 
 // Reads one connection's request as its bytes arrive. The decision depends only on the bytes,
 // never on how they were split into reads: it is the one reached at the first byte that

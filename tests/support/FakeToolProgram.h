@@ -2,6 +2,7 @@
 
 #include "app/gui/Program.h"
 #include "devices/gui/TocSafetyNet.h"
+#include "jobs/gui/DiskTableReader.h"
 #include "support/FakeDialogs.h"
 #include "support/FakePlatform.h"
 #include "support/FakeTool.h"
@@ -38,9 +39,10 @@ struct FakeToolProgram {
 
     Program& start() {
         program->Start();
-        // The fake tool cannot name a disk or back up its table; the safety net is tested on
-        // the stand-in.
+        // The fake tool cannot name a disk, back up its table or list its partitions; the
+        // safety net and the queue check's tables are tested on the stand-in.
         program->safetyNet().setEnabled(false);
+        program->tableReader().setEnabled(false);
         return *program;
     }
 

@@ -31,6 +31,7 @@
 #include "interpret/ToolFailure.h"
 #include "interpret/gui/OutputInterpreter.h"
 #include "jobs/QueueFile.h"
+#include "jobs/gui/DiskTableReader.h"
 #include "jobs/gui/InstallNow.h"
 #include "jobs/gui/JobQueueHandler.h"
 #include "jobs/gui/PauseControl.h"
@@ -274,14 +275,24 @@ void Program::loadJobRunners() {
         m_settings, *m_settingsHost, m_statusServer.get()};
     m_queueRunner = std::make_unique<QueueRunner>(services);
     m_queueRunner->setSafetyNet(*m_safetyNet);
-    m_queueCheck =
-        std::make_unique<QueueChecker>(m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state));
+    m_tableReader = std::make_unique<DiskTableReader>();
+    m_queueCheck = std::make_unique<QueueChecker>(
+        m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state),
+        [this](const QString& device) -> std::optional<DiskTable> {
+            // A console that does not answer is not waited for: its table stays unknown.
+            const bool console = !device.endsWith(u':');
+            if (console && m_pinger.PingConsole(device) < 0)
+                return std::nullopt;
+            return m_tableReader->Read(device);
+        },
+        // Not while a run or another command is under way: the disk may be busy.
+        [this] { return !m_guiLock->isLocked() && m_StdIO->Ready(); });
     m_queueRunner->setQueueCheck(*m_queueCheck);
     m_stopAfterJob = std::make_unique<StopAfterJobControl>(*m_frmStatus->cmdStopAfter, m_state,
                                                            *m_StdIO, m_runProgress);
     m_queueRunner->setStopAfterJob(*m_stopAfterJob);
     m_installJobs->setQueueCheck(*m_queueCheck);
-    m_batch->setCheck(QueueBatchCheck(*m_queueCheck));
+    m_batch->setCheck(QueueBatchCheck(*m_queueCheck), [this] { m_queueCheck->ForgetTables(); });
     connect(main.cmdStart, &QPushButton::clicked, m_queueRunner.get(), &QueueRunner::RunQueue);
     m_installNow = std::make_unique<InstallNow>(services, *m_installJobs);
     m_installNow->setSafetyNet(*m_safetyNet);

@@ -34,6 +34,7 @@ class TaskbarProgress;
 class TrayProgressTip;
 class QueuePersistence;
 class QueueChecker;
+class DiskTableReader;
 class QueueRunner;
 class StopAfterJobControl;
 class SettingsOpener;
@@ -121,6 +122,7 @@ public:
     PauseControl& pauseControl() { return *m_pauseControl; }
     QueueRunner& queueRunner() { return *m_queueRunner; }
     QueueChecker& queueCheck() { return *m_queueCheck; }
+    DiskTableReader& tableReader() { return *m_tableReader; }
     InstallNow& installNow() { return *m_installNow; }
     AppState& state() { return m_state; }
     RunProgress& runProgress() { return m_runProgress; }
@@ -196,6 +198,7 @@ private:
     std::unique_ptr<StatusWindowHandler> m_statusHandler;
     std::unique_ptr<PauseControl> m_pauseControl;
     std::unique_ptr<QueueRunner> m_queueRunner;
+    std::unique_ptr<DiskTableReader> m_tableReader;
     std::unique_ptr<QueueChecker> m_queueCheck;
     std::unique_ptr<StopAfterJobControl> m_stopAfterJob;
     std::unique_ptr<InstallNow> m_installNow;

@@ -86,13 +86,14 @@ void TrayWindows::RestoreFromTray() {
     if (m_restoring)
         return;
     m_restoring = true;
+    bringBack(m_window);
+    // The progress comes back in front of the main window, as it was put away.
     if (m_status) {
         const bool showsProgress = m_currentTag && !m_currentTag().isEmpty();
         if (jobRunning() || showsProgress)
             bringBack(*m_status);
     }
     m_statusPutAway = false;
-    bringBack(m_window);
     m_window.mnuMinimize->setText(MinimizeCaption);
     m_restoring = false;
 }

@@ -140,7 +140,7 @@ void DriveTools::showLastBackup() {
 }
 
 void DriveTools::showBalloon(const QString& text) {
-    if (value(m_settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (BalloonsOn(m_settings))
         m_tray.ShowBalloon(text);
 }
 

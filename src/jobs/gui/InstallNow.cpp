@@ -25,7 +25,7 @@ InstallNow::InstallNow(JobRunServices services, InstallJobCreator& request, QObj
       m_request(request) {}
 
 bool InstallNow::balloonsOn() const {
-    return value(m_services.settings.read(QStringLiteral("BalloonTips"))) == 0;
+    return BalloonsOn(m_services.settings);
 }
 
 void InstallNow::cmdInstall_Click() {

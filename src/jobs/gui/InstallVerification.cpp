@@ -47,8 +47,7 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     following = false;
 
     Outcome outcome{VerifyResult(compare, state.blnAbortRequested), compare};
-    if (SaysContentsDiffer(compare.output) && !state.blnAbortRequested &&
-        value(m_s.settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (SaysContentsDiffer(compare.output) && !state.blnAbortRequested && BalloonsOn(m_s.settings))
         m_s.trayIcon.ShowBalloon(ContentsDifferBalloon(*parts));
     return outcome;
 }

@@ -28,20 +28,40 @@ QList<PlannedInstall> QueueChecker::PendingInstalls() const {
     return installs;
 }
 
-QHash<QString, DiskTable> QueueChecker::tables() const {
+QHash<QString, DiskTable> QueueChecker::tables(const QList<PlannedInstall>& installs) const {
     QHash<QString, DiskTable> tables;
     if (const auto shown = m_shownTable ? m_shownTable() : std::nullopt)
         tables.insert(shown->first, shown->second);
+    for (const PlannedInstall& install : installs) {
+        const QString& device = install.device;
+        if (const auto read = m_read.contains(device) ? m_read.value(device) : readTable(device))
+            tables.insert(device, *read);
+    }
     return tables;
+}
+
+std::optional<DiskTable> QueueChecker::readTable(const QString& device) const {
+    if (!m_reader || (m_mayRead && !m_mayRead()))
+        return std::nullopt; // to be read at the next check
+    const std::optional<DiskTable> table = m_reader(device);
+    m_read.insert(device, table);
+    return table;
+}
+
+std::optional<DiskTable> QueueChecker::ReadTable(const QString& device) {
+    m_read.remove(device);
+    return readTable(device);
 }
 
 QList<InstallVerdict> QueueChecker::CheckNewInstalls(const QList<PlannedInstall>& installs) const {
     const QList<PlannedInstall> pending = PendingInstalls();
     const QList<PlannedInstall> all = pending + installs;
-    return CheckInstalls(all, tables()).mid(pending.size());
+    // Only the installs to the same disk bear on a new one.
+    return CheckInstalls(all, tables(installs)).mid(pending.size());
 }
 
 bool QueueChecker::MayQueue(const PlannedInstall& install) {
+    ForgetTables();
     const InstallVerdict verdict = CheckNewInstalls({install}).value(0);
     switch (verdict.kind) {
     case InstallVerdict::Kind::Accepted:
@@ -62,7 +82,8 @@ bool QueueChecker::MayStart(QHash<int, QString>& leftOut) {
     const QList<PlannedInstall> pending = PendingInstalls();
     if (pending.isEmpty())
         return true;
-    const QList<InstallVerdict> verdicts = CheckInstalls(pending, tables());
+    ForgetTables();
+    const QList<InstallVerdict> verdicts = CheckInstalls(pending, tables(pending));
     QStringList refusals;
     for (qsizetype i = 0; i < verdicts.size(); ++i)
         if (verdicts.at(i).kind == InstallVerdict::Kind::Refused) {

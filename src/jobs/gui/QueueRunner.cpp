@@ -127,7 +127,8 @@ void QueueRunner::runJob(int row) {
             state.blnRunningQueueJob = true;
         // Returns once the tool's process has ended, a stopped one included: that is the wait
         // for a tool that was asked to stop.
-        const ToolRun ended = m_services.tool.HDL_Command(run);
+        const ToolRun ended =
+            m_services.tool.HDL_Command(run, ToolDispatch::StartFailure::ShownByCaller);
         // Whatever comes later (a delete job, the refresh at the end) is not this job's result.
         state.blnRunningQueueJob = false;
         queue.setJobResult(row, EndedJobResult(queue.jobResult(row), ended.end));
@@ -254,26 +255,39 @@ void QueueRunner::checkWrittenDisks() {
     QLabel* line = m_services.status.window().lblDiskCheck;
     line->setText(lines.join(u'\n'));
     line->show();
-    if (value(m_services.settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (BalloonsOn(m_services.settings))
         for (const QString& text : std::as_const(lines))
             m_services.trayIcon.ShowBalloon(text);
 }
 
-void QueueRunner::confirmInstalls() {
-    // The table just read is the one the main window shows: it confirms the installs to it.
-    const auto shown = MainWindowTable(m_services.main, m_services.state)();
-    if (!shown)
-        return;
+void QueueRunner::confirmInstalls(bool shownRefreshed) {
+    // The table the main window has just read confirms the installs to its device; the other
+    // disks' tables are read from the tool.
+    const auto shown =
+        shownRefreshed ? MainWindowTable(m_services.main, m_services.state)() : std::nullopt;
+    QHash<QString, std::optional<QList<GameRow>>> lists;
     JobQueue& queue = m_services.queue;
     for (int row : m_installed) {
         const JobRecord job = queue.job(row);
         const auto parts = InstallParts(job.JobCommand);
-        if (!parts || parts->target != shown->first || !IsJobDone(job.Result))
+        if (!parts || !IsJobDone(job.Result))
             continue;
+        const QString& device = parts->target;
+        if (!lists.contains(device)) {
+            if (shown && shown->first == device)
+                lists.insert(device, shown->second.games);
+            else if (const auto table = m_check ? m_check->ReadTable(device) : std::nullopt)
+                lists.insert(device, table->games);
+            else
+                lists.insert(device, std::nullopt);
+        }
+        const auto games = lists.value(device);
+        if (!games)
+            continue; // no table to tell
         const QFileInfo image(parts->source);
         const bool knownSize =
             image.isFile() && image.suffix().compare(u"cue", Qt::CaseInsensitive) != 0;
-        if (!InstalledGameListed(shown->second.games, job,
+        if (!InstalledGameListed(*games, job,
                                  knownSize ? std::optional(image.size()) : std::nullopt))
             queue.setJobResult(row, NotOnDiskResult);
     }
@@ -291,8 +305,9 @@ void QueueRunner::endRun() {
     m_services.progress.endRun();
     m_services.status.setRunInProgress(false);
     m_steps.hideStatusIfChosen();
-    if (DeviceHasQueuedJob(m_services.queue, m_steps.deviceName()) && m_steps.refreshDevice())
-        confirmInstalls();
+    const bool shownRefreshed =
+        DeviceHasQueuedJob(m_services.queue, m_steps.deviceName()) && m_steps.refreshDevice();
+    confirmInstalls(shownRefreshed);
     checkWrittenDisks();
     const QString tasksSound = m_services.sounds.tasksSound();
     if (SoundChosen(tasksSound))

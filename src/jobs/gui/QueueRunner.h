@@ -64,7 +64,9 @@ private:
     bool prepareOutputFile(int row, const QString& command, OutputFileAtStart& file);
     void finishJob(int row, const OutputFileAtStart& file);
     void abortRemainingJobs(int fromRow);
-    void confirmInstalls();
+    // Marks the installs that ended done but are not in their disk's table; the main window's
+    // table counts when it has just been read again.
+    void confirmInstalls(bool shownRefreshed);
     void endRun();
     // The disks the pending jobs write, backed up; false when the user chose not to go on.
     bool backUpWrittenDisks();

@@ -42,23 +42,32 @@ QString FirstLine(const QString& text) {
 
 BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
     return [&queueCheck](const QList<InstallRequest>& requests) {
-        QStringList problems = EachInstallProblem(requests);
+        QList<BatchVerdict> verdicts = EachInstallProblem(requests);
         QList<PlannedInstall> installs;
         QList<qsizetype> positions;
         for (qsizetype i = 0; i < requests.size(); ++i) {
-            if (!problems.at(i).isEmpty())
+            if (!verdicts.at(i).refusal.isEmpty())
                 continue;
             if (const auto install = PlannedInstallOf(requests.at(i))) {
                 installs << *install;
                 positions << i;
             }
         }
-        const QList<InstallVerdict> verdicts = queueCheck.CheckNewInstalls(installs);
-        for (qsizetype k = 0; k < verdicts.size() && k < positions.size(); ++k) {
-            if (verdicts.at(k).kind == InstallVerdict::Kind::Refused)
-                problems[positions.at(k)] = verdicts.at(k).messages.join(QLatin1Char('\n'));
+        const QList<InstallVerdict> checked = queueCheck.CheckNewInstalls(installs);
+        for (qsizetype k = 0; k < checked.size() && k < positions.size(); ++k) {
+            const QString said = checked.at(k).messages.join(QLatin1Char('\n'));
+            switch (checked.at(k).kind) {
+            case InstallVerdict::Kind::Refused:
+                verdicts[positions.at(k)].refusal = said;
+                break;
+            case InstallVerdict::Kind::Warned:
+                verdicts[positions.at(k)].warning = said;
+                break;
+            case InstallVerdict::Kind::Accepted:
+                break;
+            }
         }
-        return problems;
+        return verdicts;
     };
 }
 
@@ -131,6 +140,9 @@ void BatchInstall::readWaiting() {
     m_reading = true;
     m_cancel = false;
     m_readingBase = m_s.baseRequest ? m_s.baseRequest() : InstallRequest();
+    // The disks' tables are read anew once the images are read.
+    if (m_forgetTables)
+        m_forgetTables();
     if (m_s.enableMainWindow)
         m_s.enableMainWindow(false);
     updateControls(true);
@@ -189,7 +201,9 @@ void BatchInstall::readEntry(int row) {
     // As Browse reads: the answer is read whole once the tool has ended.
     m_s.state.blnReadingDiscInfo = true;
     m_toolRunning = true;
-    const ToolRun run = m_s.tool.HDL_Command(ImageInfoArguments(path));
+    // A tool that cannot start is said in each entry's status, not in a message per image.
+    const ToolRun run =
+        m_s.tool.HDL_Command(ImageInfoArguments(path), ToolDispatch::StartFailure::ShownByCaller);
     m_toolRunning = false;
     m_s.state.blnReadingDiscInfo = false;
     if (m_cancel || m_s.StdIO.LastRunInterrupted()) {
@@ -203,7 +217,7 @@ void BatchInstall::readEntry(int row) {
                                                             : BatchNameSource::FileName);
         // While the images are read each is checked as it arrives; the entries are weighed
         // against each other once all are read.
-        m_model.setRefusals({row}, m_check({BatchRequest(m_readingBase, m_model.entry(row))}));
+        m_model.setVerdicts({row}, m_check({BatchRequest(m_readingBase, m_model.entry(row))}));
     } else if (info.notPs2Disc) {
         m_model.setNotGame(row, FirstLine(run.output));
     } else {
@@ -228,18 +242,28 @@ void BatchInstall::recheck() {
     QList<InstallRequest> requests;
     for (int row : rows)
         requests << BatchRequest(base, m_model.entry(row));
-    m_model.setRefusals(rows, m_check(requests));
+    m_model.setVerdicts(rows, m_check(requests));
 }
 
 void BatchInstall::cmdAddGames_Click() {
     if (m_reading)
         return;
-    // The target may have changed since the entries were read.
+    // The target and its disk may have changed since the entries were read.
+    if (m_forgetTables)
+        m_forgetTables();
     recheck();
     const QList<int> rows = m_model.checkedRows();
     if (rows.isEmpty()) {
         m_s.dialogs.warn(QStringLiteral("No game is checked to be added."));
         return;
+    }
+    if (const QList<int> warned = m_model.warnedRows(); !warned.isEmpty()) {
+        QStringList warnings;
+        for (int row : warned)
+            warnings << m_model.entry(row).warning;
+        if (m_s.dialogs.message(BatchWarningsQuestion(warnings), MessageIcon::Exclamation,
+                                MessageButtons::YesNo) != MessageAnswer::Yes)
+            return;
     }
     if (!QueueHasRoom(m_s.queue, m_s.dialogs, int(rows.size())))
         return;
@@ -252,7 +276,7 @@ void BatchInstall::cmdAddGames_Click() {
         m_s.queue.setJobCommand(job, BuildInjectCommand(request));
         m_model.setAdded(row);
     }
-    if (m_s.balloon && value(m_s.settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (m_s.balloon && BalloonsOn(m_s.settings))
         m_s.balloon(JobAddedBalloon());
 }
 

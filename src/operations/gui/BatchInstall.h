@@ -50,8 +50,12 @@ public:
     ~BatchInstall() override;
 
     // The check of the entries before they may be checked and queued (each on its own unless
-    // another check is given).
-    void setCheck(BatchCheck check) { m_check = std::move(check); }
+    // another check is given), and what makes it read the disks' tables anew: when a reading
+    // begins and before the checked entries are queued.
+    void setCheck(BatchCheck check, std::function<void()> forgetTables = {}) {
+        m_check = std::move(check);
+        m_forgetTables = std::move(forgetTables);
+    }
 
     // Lists the images (those already listed are not listed again), shows the window and reads
     // the new ones.
@@ -89,6 +93,7 @@ private:
     Services m_s;
     BatchModel m_model;
     BatchCheck m_check = EachInstallProblem;
+    std::function<void()> m_forgetTables;
     std::unique_ptr<frmBatch> m_window;
     std::unique_ptr<CompatMenu> m_compat;
     InstallRequest m_readingBase; // the main window's request when the reading began

@@ -104,7 +104,7 @@ void InstallJobCreator::cmdAddGame_Click() {
     m_queue.setJobCommand(row, line);
     // Adding the row has enabled Start Job Queue, Remove Job and Clear Jobs.
     ResetInstallPage(true);
-    if (value(m_settings.read(QStringLiteral("BalloonTips"))) == 0)
+    if (BalloonsOn(m_settings))
         m_tray.ShowBalloon(JobAddedBalloon());
 }
 

@@ -14,7 +14,7 @@
 #include <QTreeWidget>
 
 void OperationServices::balloon(const QString& text) const {
-    if (value(settings.read(QStringLiteral("BalloonTips"))) == 0 && showBalloon)
+    if (BalloonsOn(settings) && showBalloon)
         showBalloon(text);
 }
 

@@ -42,7 +42,7 @@ QString ToolDispatch::StartFailedText(const RunEnd& end) {
     return RunEndText(end) + u'.';
 }
 
-ToolRun ToolDispatch::HDL_Command(const QString& arguments) {
+ToolRun ToolDispatch::HDL_Command(const QString& arguments, StartFailure startFailure) {
     m_state.blnGotData = false;
     ToolRun run;
     // A Stop pressed during this call (while the tool runs or during a retry wait) ends it; one
@@ -59,7 +59,8 @@ ToolRun ToolDispatch::HDL_Command(const QString& arguments) {
             showCommand(arguments);
             run.output = m_StdIO.ExecuteProgram(ToolPath(), arguments);
             run.end = m_StdIO.LastRunEnd();
-            if (run.end.kind == RunEnd::Kind::FailedToStart && !m_state.blnRunningQueueJob)
+            if (run.end.kind == RunEnd::Kind::FailedToStart && !m_state.blnRunningQueueJob &&
+                startFailure == StartFailure::Shown)
                 m_dialogs.message(StartFailedText(run.end), MessageIcon::Exclamation);
             // A stopped command stays stopped, whether or not it said anything; a failed one
             // has answered.
