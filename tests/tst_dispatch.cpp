@@ -127,13 +127,33 @@ private slots:
         QCOMPARE(result, QStringLiteral("first line\r\nsecond line\r\n"));
         // Read line by line; the LF of a CR LF pair says nothing of its own.
         QCOMPARE(bench.parsed, (QStringList{"first line\r", "second line\r"}));
-        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("second line"));
+        // The view is drawn a little later, with the newest chunk.
+        QTRY_COMPARE(bench.txtOutput->toPlainText(), QStringLiteral("second line"));
         QCOMPARE(bench.txtCommand->text(), QStringLiteral("query"));
         QCOMPARE(bench.elapsedUpdates, 2);
         QVERIFY(bench.state.blnGotData);
         QCOMPARE(bench.folder.runCount(), 1);
         // The newest text is in view.
         QCOMPARE(bench.txtOutput->textCursor().position(), bench.txtOutput->toPlainText().size());
+    }
+
+    // Commands that follow each other faster than the view is drawn: the view ends with the last
+    // command and its own output, never with an earlier command's, and tells what it is about to
+    // show before it is drawn.
+    void quickCommandsLeaveTheNewestInView() {
+        Bench bench;
+        bench.folder.setScript(
+            {"onrun:1:print:first answer\\n", "onrun:2:print:second answer\\n", "onrun:3:exit:0"});
+        for (const QString& arguments : QStringList{"hdl_toc hdd1:", "hdl_toc hdd2:"})
+            bench.dispatch->HDL_Command(arguments);
+        QCOMPARE(bench.view->outputText(), QStringLiteral("second answer"));
+        QTRY_COMPARE(bench.txtOutput->toPlainText(), QStringLiteral("second answer"));
+        QCOMPARE(bench.txtCommand->text(), QStringLiteral("hdl_toc hdd2:"));
+        // A command that prints nothing clears what the one before it printed.
+        bench.dispatch->HDL_Execute(QStringLiteral("hdl_toc hdd3:"));
+        QCOMPARE(bench.view->outputText(), QString());
+        QTRY_COMPARE(bench.txtCommand->text(), QStringLiteral("hdl_toc hdd3:"));
+        QCOMPARE(bench.txtOutput->toPlainText(), QString());
     }
 
     // A listing is read from the whole output its caller hands over, never chunk by chunk; a
@@ -168,7 +188,7 @@ private slots:
         QCOMPARE(bench.dispatch->HDL_Command(QStringLiteral("query")).output,
                  QStringLiteral("a line\n"));
         QCOMPARE(bench.parsed, parsed ? QStringList{"a line\n"} : QStringList{});
-        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("a line"));
+        QTRY_COMPARE(bench.txtOutput->toPlainText(), QStringLiteral("a line"));
     }
 
     // A line cut by the end of a read waits for its end; the last, unfinished one is read once
@@ -271,7 +291,7 @@ private slots:
         };
         bench.dispatch->HDL_Execute(QStringLiteral("delete hdd1: Game"));
         QCOMPARE(bench.folder.runs(), QStringList{"delete\thdd1:\tGame"});
-        QCOMPARE(bench.txtCommand->text(), QStringLiteral("delete hdd1: Game"));
+        QTRY_COMPARE(bench.txtCommand->text(), QStringLiteral("delete hdd1: Game"));
         const FakeDialogs::Shown* shown = bench.dialogs.lastMessage();
         QVERIFY(shown);
         QCOMPARE(shown->text, QStringLiteral("Unexpected error."));
@@ -300,7 +320,7 @@ private slots:
                  QStringLiteral("[hdl_toc]\n[hdd1:]\n"));
         QCOMPARE(bench.folder.runs(), QStringList{"hdl_toc\thdd1:"});
         QCOMPARE(bench.runner.CommandLine(), ToolCommandLine(QStringLiteral("hdl_toc hdd1:")));
-        QCOMPARE(bench.txtCommand->text(), QStringLiteral("hdl_toc hdd1:"));
+        QTRY_COMPARE(bench.txtCommand->text(), QStringLiteral("hdl_toc hdd1:"));
 
         bench.dispatch->HDL_Execute(QStringLiteral("poweroff 127.0.0.1"));
         QCOMPARE(bench.folder.runs().last(), QStringLiteral("poweroff\t127.0.0.1"));

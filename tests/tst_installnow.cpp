@@ -87,8 +87,8 @@ private slots:
         QVERIFY(QFile::remove(b.image)); // gone since it was chosen
         QString shownAtTheEnd;
         QObject::connect(
-            &b.runner, &cStdIO::Complete, &b.runner,
-            [&] { shownAtTheEnd = b.window.txtOutput->toPlainText(); }, Qt::SingleShotConnection);
+            &b.runner, &cStdIO::Complete, &b.runner, [&] { shownAtTheEnd = b.view.outputText(); },
+            Qt::SingleShotConnection);
         b.window.cmdInstall->click();
         const QStringList balloons = b.tray.balloonTexts();
         QCOMPARE(balloons.size(), 3);

@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 double g_waitScale = 1.0;
 }
@@ -26,14 +28,18 @@ bool WaitUntil(const std::function<bool()>& done, int timeoutMs) {
     // the next event arrives. A coarse timer may fire up to 5% early, leaving the wait asleep
     // with no timer until some unrelated event comes (perhaps never); so the timer is precise
     // and is armed again for what is left whenever it has fired before the deadline.
-    QTimer wake;
-    wake.setSingleShot(true);
-    wake.setTimerType(Qt::PreciseTimer);
+    // A wait without a limit needs no timer (it is made for each wait: waits are frequent).
+    std::optional<QTimer> wake;
+    if (scaled >= 0) {
+        wake.emplace();
+        wake->setSingleShot(true);
+        wake->setTimerType(Qt::PreciseTimer);
+    }
     while (!done()) {
         if (deadline.hasExpired())
             return false;
-        if (scaled >= 0 && !wake.isActive())
-            wake.start(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
+        if (wake && !wake->isActive())
+            wake->start(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;

@@ -17,13 +17,12 @@
 
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QSignalBlocker>
 
 #include <memory>
 
 // The real program offscreen, started as the start-up sequence starts it, with the stand-in
 // tool in a temporary program folder and the platform doubles. Every command the program
-// starts is recorded in commands (its argument text).
+// starts through the dispatch is recorded in commands (its argument text).
 struct DeviceBench {
     // consoleCheck: the console check to use instead of the fake one.
     explicit DeviceBench(Pinger* consoleCheck = nullptr)
@@ -39,16 +38,9 @@ struct DeviceBench {
                 busyShapes << QGuiApplication::overrideCursor()->shape();
         });
 
-        // The activity view shows each command's arguments as it starts; the box is emptied
-        // again so the same command twice in a row is seen twice.
-        QObject::connect(window.txtCommand, &QLineEdit::textChanged, window.txtCommand,
-                         [this](const QString& text) {
-                             if (text.isEmpty())
-                                 return;
-                             commands << text;
-                             const QSignalBlocker blocker(window.txtCommand);
-                             window.txtCommand->clear();
-                         });
+        // Each command the dispatch runs, as the activity view is given it to show.
+        QObject::connect(&tool, &ToolDispatch::commandStarting, &tool,
+                         [this](const QString& arguments) { commands << arguments; });
     }
 
     QStringList commandsWith(const QString& verb) const {

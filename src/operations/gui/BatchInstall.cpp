@@ -175,7 +175,6 @@ void BatchInstall::readWaiting() {
     if (m_cancel)
         m_model.setRestNotRead();
     redraw.stop();
-    cells->setUpdatesEnabled(true);
     m_reading = false;
     if (m_s.enableMainWindow)
         m_s.enableMainWindow(true);
@@ -187,6 +186,8 @@ void BatchInstall::readWaiting() {
     constexpr int WidestColumn = 280;
     for (int column = 0; column < BatchModel::ColumnCount; ++column)
         table.setColumnWidth(column, qMin(table.columnWidth(column), WidestColumn));
+    // The table is drawn once, with its final columns, as soon as events are processed.
+    cells->setUpdatesEnabled(true);
 }
 
 void BatchInstall::readEntry(int row) {

@@ -70,7 +70,9 @@ public:
     void cmdAddGames_Click();
     void setNameSource(BatchNameSource names);
 
-    static constexpr int RedrawIntervalMs = 100;
+    // The table and the progress are drawn this often while images are read (each drawing
+    // costs about as much as reading two images that the tool answers at once).
+    static constexpr int RedrawIntervalMs = 250;
 
     // "Reading 3 of 40".
     static QString ReadingText(int number, int count);

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <utility>
 
 int TwipsToPixelsY(int twips, const QWidget& widget) {
     return twips * widget.logicalDpiY() / 1440;
@@ -21,6 +24,11 @@ ActivityView::ActivityView(QWidget* window, QGroupBox* fmOutput, QCheckBox* chkO
     // The boxes only show what the tool did; the user can still select and copy their text.
     m_txtCommand->setReadOnly(true);
     m_txtOutput->setReadOnly(true);
+    // The box's text is only ever replaced whole; nothing is kept to undo.
+    m_txtOutput->document()->setUndoRedoEnabled(false);
+    m_refresh.setSingleShot(true);
+    m_refresh.setInterval(RefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, &ActivityView::refresh);
     // The box's state follows changes made in code too (start-up sets it from the setting),
     // as a click would; setting the state it already has changes nothing.
     connect(m_chkOutput, &QCheckBox::toggled, this, &ActivityView::chkOutput_Click);
@@ -35,8 +43,8 @@ QString ActivityView::ChunkDisplayText(const QString& chunk) {
 }
 
 void ActivityView::showCommand(const QString& arguments) {
-    m_txtCommand->setText(arguments);
-    m_txtCommand->setCursorPosition(0);
+    m_pendingCommand = arguments;
+    m_commandPending = true;
     setOutputText(QString());
 }
 
@@ -44,8 +52,37 @@ void ActivityView::showChunk(const QString& chunk) {
     setOutputText(ChunkDisplayText(chunk));
 }
 
+QString ActivityView::outputText() const {
+    return m_outputPending ? m_pendingOutput : m_txtOutput->toPlainText();
+}
+
 void ActivityView::setOutputText(const QString& text) {
-    m_txtOutput->setPlainText(text);
+    m_pendingOutput = text;
+    m_outputPending = true;
+    scheduleRefresh();
+}
+
+void ActivityView::scheduleRefresh() {
+    if (!m_refresh.isActive())
+        m_refresh.start();
+}
+
+void ActivityView::refresh() {
+    if (m_commandPending) {
+        m_commandPending = false;
+        m_txtCommand->setText(m_pendingCommand);
+        m_txtCommand->setCursorPosition(0);
+    }
+    if (!m_outputPending)
+        return;
+    m_outputPending = false;
+    const QString text = std::exchange(m_pendingOutput, QString());
+    if (text.isEmpty() && m_txtOutput->document()->isEmpty())
+        return;
+    // Replaced through a cursor: the document keeps its layout objects, only the text changes.
+    QTextCursor all(m_txtOutput->document());
+    all.select(QTextCursor::Document);
+    all.insertText(text);
     // Always show the end of the text, the newest output.
     m_txtOutput->moveCursor(QTextCursor::End);
     m_txtOutput->ensureCursorVisible();

@@ -56,7 +56,7 @@ ToolRun ToolDispatch::HDL_Command(const QString& arguments, StartFailure startFa
         if (stopped())
             return run;
         if (m_StdIO.Ready()) {
-            m_view.showCommand(arguments);
+            showCommand(arguments);
             run.output = m_StdIO.ExecuteProgram(ToolPath(), arguments);
             run.end = m_StdIO.LastRunEnd();
             if (run.end.kind == RunEnd::Kind::FailedToStart && !m_state.blnRunningQueueJob &&
@@ -88,11 +88,16 @@ ToolRun ToolDispatch::HDL_Execute(const QString& arguments) {
         m_dialogs.message(UnexpectedErrorText(), MessageIcon::Critical);
         return {};
     }
-    m_view.showCommand(arguments);
+    showCommand(arguments);
     ToolRun run;
     run.output = m_StdIO.ExecuteProgram(ToolPath(), arguments);
     run.end = m_StdIO.LastRunEnd();
     return run;
+}
+
+void ToolDispatch::showCommand(const QString& arguments) {
+    m_view.showCommand(arguments);
+    emit commandStarting(arguments);
 }
 
 void ToolDispatch::StdIO_GotData(const QString& strData) {

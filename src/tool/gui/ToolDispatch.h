@@ -77,7 +77,12 @@ public:
     // "hdl_dump could not be started (Permission denied)."
     static QString StartFailedText(const RunEnd& end);
 
+signals:
+    // A command is about to be run with these arguments (the activity view shows them).
+    void commandStarting(const QString& arguments);
+
 private:
+    void showCommand(const QString& arguments);
     void interpret(const QString& piece);
 
     cStdIO& m_StdIO;
