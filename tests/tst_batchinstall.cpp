@@ -414,6 +414,39 @@ private slots:
         QCOMPARE(b.queue().jobCount(), 2);
     }
 
+    // "Add to Job Queue" checks the entries again against the disk as it is now: one whose
+    // partition another program has taken since it was read is unchecked and nothing is queued
+    // until the user has seen why; the next press queues the others.
+    void addingChecksTheDiskAsItIsNow() {
+        BatchBench b;
+        QVERIFY2(b.prepare(), qPrintable(b.sim.lastError()));
+        const QString taken = b.image(QStringLiteral("Taken Later.iso"), QStringLiteral("dvd"),
+                                      QStringLiteral("TAKEN"), QStringLiteral("SLUS_777.01"));
+        const QString free = b.image(QStringLiteral("Still Free.iso"), QStringLiteral("dvd"),
+                                     QStringLiteral("FREE"), QStringLiteral("SLUS_777.02"));
+        QVERIFY2(!taken.isEmpty() && !free.isEmpty(), qPrintable(b.sim.lastError()));
+        b.source.OpenImages({taken, free});
+        QCOMPARE(b.model().checkedRows(), (QList<int>{0, 1}));
+        QVERIFY(b.sim.addGame(QStringLiteral("hdd1:"), QStringLiteral("Taken-Later"), true, 1024,
+                              QStringLiteral("SLUS_777.01")));
+
+        frmBatch& w = *b.batch().window();
+        w.cmdAddGames->click();
+        QCOMPARE(b.queue().jobCount(), 0);
+        QCOMPARE(b.model().checkedRows(), QList<int>{1});
+        const QStringList said = b.dialogs.messageTexts();
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(
+            said.first().startsWith(QStringLiteral(
+                "1 of the checked games can no longer be installed, and nothing was added:")) &&
+                said.first().contains(QStringLiteral("is that of \"Taken-Later\"")),
+            qPrintable(said.first()));
+
+        w.cmdAddGames->click();
+        QCOMPARE(b.jobCommands().size(), 1);
+        QVERIFY(b.jobCommands().first().contains(QStringLiteral("\"Still Free\"")));
+    }
+
     // Cancel interrupts the tool that is reading and keeps what was read.
     void cancelKeepsWhatWasRead() {
         BatchBench b;

@@ -241,16 +241,16 @@ bool InstalledGameListed(const QList<GameRow>& games, const JobRecord& job,
 
 namespace {
 
-// "<heading>\r\n\r\n<each item, a blank line between>\r\n\r\n<question>".
-QString ListQuestion(const QString& heading, const QStringList& items, const QString& question) {
+// "<heading>\r\n\r\n<each item, a blank line between>\r\n\r\n<closing>".
+QString ListMessage(const QString& heading, const QStringList& items, const QString& closing) {
     const QString gap = QStringLiteral("\r\n\r\n");
-    return heading + gap + items.join(gap) + gap + question;
+    return heading + gap + items.join(gap) + gap + closing;
 }
 
 } // namespace
 
 QString RefusedJobsQuestion(const QStringList& refusals) {
-    return ListQuestion(
+    return ListMessage(
         QStringLiteral("The tool would refuse %1 of the queued installs:").arg(refusals.size()),
         refusals,
         QStringLiteral("Run the other jobs? Those installs are left out of this run and marked "
@@ -258,9 +258,17 @@ QString RefusedJobsQuestion(const QStringList& refusals) {
 }
 
 QString BatchWarningsQuestion(const QStringList& warnings) {
-    return ListQuestion(
+    return ListMessage(
         QStringLiteral("%1 of the checked games may be worth a second look:").arg(warnings.size()),
         warnings,
         QStringLiteral("Add them to the job queue all the same? Choose No to go back and change "
                        "or uncheck them."));
+}
+
+QString BatchRefusalsText(const QStringList& refusals) {
+    return ListMessage(QStringLiteral("%1 of the checked games can no longer be installed, and "
+                                      "nothing was added:")
+                           .arg(refusals.size()),
+                       refusals,
+                       QStringLiteral("They are unchecked now; the others can be added again."));
 }

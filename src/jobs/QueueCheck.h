@@ -86,3 +86,7 @@ QString RefusedJobsQuestion(const QStringList& refusals);
 
 // The question before checked entries of a batch with warnings are queued.
 QString BatchWarningsQuestion(const QStringList& warnings);
+
+// What is said when checked entries of a batch are refused by the check made as they were about
+// to be queued (the disk or the target changed since they were read).
+QString BatchRefusalsText(const QStringList& refusals);

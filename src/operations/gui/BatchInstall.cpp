@@ -215,9 +215,11 @@ void BatchInstall::readEntry(int row) {
         m_model.setRead(row, info,
                         m_window->optNameLabel->isChecked() ? BatchNameSource::DiscLabel
                                                             : BatchNameSource::FileName);
-        // While the images are read each is checked as it arrives; the entries are weighed
-        // against each other once all are read.
-        m_model.setVerdicts({row}, m_check({BatchRequest(m_readingBase, m_model.entry(row))}));
+        // While the images are read each is checked on its own as it arrives, as the Install
+        // page checks one; the entries are weighed against the disk's table, the queue and each
+        // other once all are read (no entry can be queued before that).
+        m_model.setVerdicts({row},
+                            EachInstallProblem({BatchRequest(m_readingBase, m_model.entry(row))}));
     } else if (info.notPs2Disc) {
         m_model.setNotGame(row, FirstLine(run.output));
     } else {
@@ -248,10 +250,20 @@ void BatchInstall::recheck() {
 void BatchInstall::cmdAddGames_Click() {
     if (m_reading)
         return;
-    // The target and its disk may have changed since the entries were read.
+    // The target and its disk may have changed since the entries were read. An entry the check
+    // refuses now is unchecked, and nothing is queued before the user has seen why.
+    const QList<int> before = m_model.checkedRows();
     if (m_forgetTables)
         m_forgetTables();
     recheck();
+    QStringList refusals;
+    for (int row : before)
+        if (!m_model.entry(row).refusal.isEmpty())
+            refusals << m_model.entry(row).refusal;
+    if (!refusals.isEmpty()) {
+        m_s.dialogs.warn(BatchRefusalsText(refusals));
+        return;
+    }
     const QList<int> rows = m_model.checkedRows();
     if (rows.isEmpty()) {
         m_s.dialogs.warn(QStringLiteral("No game is checked to be added."));
