@@ -156,6 +156,23 @@ private slots:
         QCOMPARE(bench.txtOutput->toPlainText(), QString());
     }
 
+    // While the activity frame is hidden its boxes are left as they are; showing it fills them
+    // with the newest command and output.
+    void hiddenViewIsFilledWhenShown() {
+        Bench bench;
+        bench.chkOutput->setChecked(true);
+        bench.chkOutput->setChecked(false);
+        QVERIFY(!bench.fmOutput->isVisibleTo(&bench.window));
+        bench.folder.setScript({"print:an answer\\n"});
+        bench.dispatch->HDL_Command(QStringLiteral("hdl_toc hdd1:"));
+        QTest::qWait(3 * ActivityView::RefreshMs);
+        QCOMPARE(bench.txtCommand->text(), QString());
+        QCOMPARE(bench.view->outputText(), QStringLiteral("an answer"));
+        bench.chkOutput->setChecked(true);
+        QCOMPARE(bench.txtCommand->text(), QStringLiteral("hdl_toc hdd1:"));
+        QCOMPARE(bench.txtOutput->toPlainText(), QStringLiteral("an answer"));
+    }
+
     // A listing is read from the whole output its caller hands over, never chunk by chunk; a
     // job's progress is read as it comes, even while a disc's information was left unread.
     void listingsAreNotParsedChunkByChunk_data() {

@@ -68,6 +68,9 @@ void ActivityView::scheduleRefresh() {
 }
 
 void ActivityView::refresh() {
+    // A hidden view is filled when it is shown.
+    if (!m_fmOutput->isVisibleTo(m_window))
+        return;
     if (m_commandPending) {
         m_commandPending = false;
         m_txtCommand->setText(m_pendingCommand);
@@ -91,6 +94,8 @@ void ActivityView::refresh() {
 
 void ActivityView::setWindowHeight(bool tall) {
     m_fmOutput->setVisible(tall);
+    if (tall)
+        refresh();
     // Let the layout take the frame's visibility into account before the new height, so the
     // short height is not held up by the hidden frame's room.
     if (QLayout* layout = m_window->layout())

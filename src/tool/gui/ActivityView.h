@@ -16,7 +16,8 @@ class Settings;
 // frame fmOutput (or short without it) and keeps its state in the ViewOutput setting.
 //
 // Commands and their output may follow each other faster than text can be laid out (a batch
-// of short commands): the boxes take the newest command and chunk at most every RefreshMs.
+// of short commands): the boxes take the newest command and chunk at most every RefreshMs, and
+// only while the frame is shown (showing it fills them).
 class ActivityView : public QObject {
     Q_OBJECT
 public:
