@@ -414,6 +414,29 @@ private slots:
         QCOMPARE(b.queue().jobCount(), 2);
     }
 
+    // With the target chosen but its table not read in the main window, the batch takes the
+    // target's free space from the table its check reads: the entries can be queued.
+    void spaceComesFromTheTargetsTable() {
+        BatchBench b;
+        QVERIFY2(b.sim.demo(), qPrintable(b.sim.lastError()));
+        b.window.optLocal->click();
+        QVERIFY(b.state.FreeSpaceMB.isEmpty());
+        const QString one = b.image(QStringLiteral("One Game.iso"), QStringLiteral("dvd"),
+                                    QStringLiteral("ONE"), QStringLiteral("SLUS_888.01"));
+        const QString two = b.image(QStringLiteral("Two Game.iso"), QStringLiteral("dvd"),
+                                    QStringLiteral("TWO"), QStringLiteral("SLUS_888.02"));
+        QVERIFY2(!one.isEmpty() && !two.isEmpty(), qPrintable(b.sim.lastError()));
+        b.source.OpenImages({one, two});
+        QCOMPARE(b.model().size(), 2);
+        for (int row = 0; row < 2; ++row)
+            QCOMPARE(BatchModel::StatusText(b.model().entry(row)), QStringLiteral("Ready"));
+        QCOMPARE(b.model().checkedRows(), (QList<int>{0, 1}));
+        b.batch().window()->cmdAddGames->click();
+        QCOMPARE(b.jobCommands().size(), 2);
+        QVERIFY2(b.jobCommands().first().startsWith(QStringLiteral("inject_dvd hdd1: ")),
+                 qPrintable(b.jobCommands().first()));
+    }
+
     // "Add to Job Queue" checks the entries again against the disk as it is now: one whose
     // partition another program has taken since it was read is unchecked and nothing is queued
     // until the user has seen why; the next press queues the others.

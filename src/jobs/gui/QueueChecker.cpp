@@ -53,6 +53,14 @@ std::optional<DiskTable> QueueChecker::ReadTable(const QString& device) {
     return readTable(device);
 }
 
+std::optional<double> QueueChecker::FreeSpaceOf(const QString& device) const {
+    PlannedInstall install;
+    install.device = device;
+    const QHash<QString, DiskTable> known = tables({install});
+    const auto table = known.constFind(device);
+    return table == known.cend() ? std::nullopt : table->freeMB;
+}
+
 QList<InstallVerdict> QueueChecker::CheckNewInstalls(const QList<PlannedInstall>& installs) const {
     const QList<PlannedInstall> pending = PendingInstalls();
     const QList<PlannedInstall> all = pending + installs;

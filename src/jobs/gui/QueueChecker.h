@@ -40,6 +40,10 @@ public:
     // The device's table read from the tool now; nothing when it cannot be read now.
     std::optional<DiskTable> ReadTable(const QString& device);
 
+    // The free space of the device as the check counts it (its table as read for the check, or
+    // the one the main window shows); nothing when no table is known.
+    std::optional<double> FreeSpaceOf(const QString& device) const;
+
     // The queue's installs that have still to run, in order, with the space their image files
     // take (unknown for an optical drive).
     QList<PlannedInstall> PendingInstalls() const;

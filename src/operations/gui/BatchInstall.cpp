@@ -41,7 +41,20 @@ QString FirstLine(const QString& text) {
 } // namespace
 
 BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
-    return [&queueCheck](const QList<InstallRequest>& requests) {
+    return [&queueCheck](const QList<InstallRequest>& given) {
+        // The space each install may take is the target's as the check reads it, also where
+        // the main window shows no table of the target (or an older one).
+        QList<InstallRequest> requests = given;
+        QHash<QString, std::optional<double>> freeSpace;
+        for (InstallRequest& request : requests) {
+            const auto install = PlannedInstallOf(request);
+            if (!install)
+                continue;
+            if (!freeSpace.contains(install->device))
+                freeSpace.insert(install->device, queueCheck.FreeSpaceOf(install->device));
+            if (const auto free = freeSpace.value(install->device))
+                request.freeSpaceMB = NumberText(*free);
+        }
         QList<BatchVerdict> verdicts = EachInstallProblem(requests);
         QList<PlannedInstall> installs;
         QList<qsizetype> positions;
