@@ -1,7 +1,7 @@
 #include "app/AppState.h"
 #include "app/gui/GuiLock.h"
-#include "app/gui/TrayIconHandler.h"
 #include "app/gui/Topmost.h"
+#include "app/gui/TrayIconHandler.h"
 #include "app/gui/TrayWindows.h"
 #include "app/gui/frmMain.h"
 #include "support/FakePlatform.h"
