@@ -30,13 +30,21 @@ QList<PlannedInstall> QueueChecker::PendingInstalls() const {
 
 QHash<QString, DiskTable> QueueChecker::tables(const QList<PlannedInstall>& installs) const {
     QHash<QString, DiskTable> tables;
-    if (const auto shown = m_shownTable ? m_shownTable() : std::nullopt)
-        tables.insert(shown->first, shown->second);
+    bool unread = false; // a device whose table the tool did not list
     for (const PlannedInstall& install : installs) {
         const QString& device = install.device;
+        if (tables.contains(device))
+            continue;
         if (const auto read = m_read.contains(device) ? m_read.value(device) : readTable(device))
             tables.insert(device, *read);
+        else
+            unread = true;
     }
+    // The main window's table stands in for the one the tool did not list (it is built from
+    // the shown list, so only when it is needed).
+    if (unread && m_shownTable)
+        if (const auto shown = m_shownTable(); shown && !tables.contains(shown->first))
+            tables.insert(shown->first, shown->second);
     return tables;
 }
 

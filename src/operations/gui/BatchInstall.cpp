@@ -42,27 +42,29 @@ QString FirstLine(const QString& text) {
 
 BatchCheck QueueBatchCheck(const QueueChecker& queueCheck) {
     return [&queueCheck](const QList<InstallRequest>& given) {
+        // What each request would install (its command line does not depend on the space).
+        QList<std::optional<PlannedInstall>> planned;
+        for (const InstallRequest& request : given)
+            planned << PlannedInstallOf(request);
         // The space each install may take is the target's as the check reads it, also where
         // the main window shows no table of the target (or an older one).
         QList<InstallRequest> requests = given;
         QHash<QString, std::optional<double>> freeSpace;
-        for (InstallRequest& request : requests) {
-            const auto install = PlannedInstallOf(request);
-            if (!install)
+        for (qsizetype i = 0; i < requests.size(); ++i) {
+            if (!planned.at(i))
                 continue;
-            if (!freeSpace.contains(install->device))
-                freeSpace.insert(install->device, queueCheck.FreeSpaceOf(install->device));
-            if (const auto free = freeSpace.value(install->device))
-                request.freeSpaceMB = NumberText(*free);
+            const QString& device = planned.at(i)->device;
+            if (!freeSpace.contains(device))
+                freeSpace.insert(device, queueCheck.FreeSpaceOf(device));
+            if (const auto free = freeSpace.value(device))
+                requests[i].freeSpaceMB = NumberText(*free);
         }
         QList<BatchVerdict> verdicts = EachInstallProblem(requests);
         QList<PlannedInstall> installs;
         QList<qsizetype> positions;
         for (qsizetype i = 0; i < requests.size(); ++i) {
-            if (!verdicts.at(i).refusal.isEmpty())
-                continue;
-            if (const auto install = PlannedInstallOf(requests.at(i))) {
-                installs << *install;
+            if (verdicts.at(i).refusal.isEmpty() && planned.at(i)) {
+                installs << *planned.at(i);
                 positions << i;
             }
         }
