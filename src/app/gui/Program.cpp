@@ -22,6 +22,7 @@
 #include "config/gui/frmSettings.h"
 #include "devices/DeviceNames.h"
 #include "devices/DiskAccessTexts.h"
+#include "devices/IcmpEcho.h"
 #include "devices/gui/DriveTools.h"
 #include "devices/gui/ImageDrop.h"
 #include "devices/gui/SourceSelection.h"
@@ -280,8 +281,7 @@ void Program::loadJobRunners() {
         m_jobQueue, m_dialogs, MainWindowTable(*m_frmMain, m_state),
         [this](const QString& device) -> std::optional<DiskTable> {
             // A console that does not answer is not waited for: its table stays unknown.
-            const bool console = !device.endsWith(u':');
-            if (console && m_pinger.PingConsole(device) < 0)
+            if (ParseConsoleAddress(device) && m_pinger.PingConsole(device) < 0)
                 return std::nullopt;
             return m_tableReader->Read(device);
         },
