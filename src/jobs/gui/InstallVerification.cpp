@@ -43,7 +43,10 @@ InstallVerification::Outcome InstallVerification::Verify(const QString& installC
     bool& following = installNow ? state.blnRunningInstallNow : state.blnRunningQueueJob;
     following = true;
     // Returns once the tool's process has ended, a stopped one included.
-    const ToolRun compare = m_s.tool.HDL_Command(VerifyCommand(installCommand));
+    // A queued job's row says what became of its compare; Install Now says it at once.
+    const ToolRun compare = m_s.tool.HDL_Command(
+        VerifyCommand(installCommand),
+        installNow ? ToolDispatch::StartFailure::Shown : ToolDispatch::StartFailure::ShownByCaller);
     following = false;
 
     Outcome outcome{VerifyResult(compare, state.blnAbortRequested), compare};

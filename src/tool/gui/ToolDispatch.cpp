@@ -59,8 +59,7 @@ ToolRun ToolDispatch::HDL_Command(const QString& arguments, StartFailure startFa
             showCommand(arguments);
             run.output = m_StdIO.ExecuteProgram(ToolPath(), arguments);
             run.end = m_StdIO.LastRunEnd();
-            if (run.end.kind == RunEnd::Kind::FailedToStart && !m_state.blnRunningQueueJob &&
-                startFailure == StartFailure::Shown)
+            if (run.end.kind == RunEnd::Kind::FailedToStart && startFailure == StartFailure::Shown)
                 m_dialogs.message(StartFailedText(run.end), MessageIcon::Exclamation);
             // A stopped command stays stopped, whether or not it said anything; a failed one
             // has answered.

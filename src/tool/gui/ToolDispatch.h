@@ -40,9 +40,9 @@ public:
     // character of code 0. A run that failed (it could not start, was ended by a signal or
     // exited with another status) is not repeated, nor one that was stopped (Stop, Exit), also
     // when the stop came during the wait: its output, perhaps empty, is the result. A tool
-    // that could not start is reported with the system's reason, unless a queued job is running
-    // or the caller shows the failure where it belongs (a job's row, a batch entry), so that an
-    // unattended run never waits on a message. While another command runs nothing is started,
+    // that could not start is reported with the system's reason, unless the caller shows the
+    // failure where it belongs (a queued job's row, a batch entry), so that an unattended run
+    // never waits on a message. While another command runs nothing is started,
     // and the call ends as soon as that command prints something, with an empty result of a
     // command that was not run.
     enum class StartFailure { Shown, ShownByCaller };
